@@ -1,0 +1,30 @@
+// The program's exceptions; each carries the message the user is shown.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class LokError : public std::runtime_error {
+public:
+    explicit LokError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A text that should have been a number is not one.
+class ConversionError : public LokError {
+    using LokError::LokError;
+};
+
+// Opening, reading or writing a file failed; the text names the file and the system's reason.
+class FileError : public LokError {
+    using LokError::LokError;
+};
+
+// Any other failure of the operating system or a platform service (user name, printer).
+class SystemError : public LokError {
+    using LokError::LokError;
+};

@@ -1,0 +1,183 @@
+// The history list: entries as read from the history file, kept as raw bytes in one buffer.
+#include "historylist.h"
+
+#include "errors.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr qsizetype kMaxBuffer = std::numeric_limits<std::uint32_t>::max();
+
+// "ddd ddd-d" as the number ddddddd. Such entries are equal exactly when their numbers are, and
+// the collation orders them as their numbers (first differing position decides, digit by digit).
+std::optional<std::uint32_t> loknummerKey(QByteArrayView entry)
+{
+    if (entry.size() != 9 || entry[3] != ' ' || entry[7] != '-')
+        return std::nullopt;
+    std::uint32_t key = 0;
+    for (qsizetype i : {0, 1, 2, 4, 5, 6, 8}) {
+        const char c = entry[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        key = key * 10 + std::uint32_t(c - '0');
+    }
+    return key;
+}
+
+QCollator historyCollator()
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
+HistoryList HistoryList::fromFileContent(QByteArray content)
+{
+    if (content.size() > kMaxBuffer)
+        throw FileError(QStringLiteral("The history is larger than 4 GiB"));
+    HistoryList list;
+    const char *data = content.constData();
+    const qsizetype n = content.size();
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        list.m_spans.push_back({std::uint32_t(lineStart), std::uint32_t(i - lineStart)});
+        if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+            ++i;
+        lineStart = i + 1;
+    }
+    if (lineStart < n)
+        list.m_spans.push_back({std::uint32_t(lineStart), std::uint32_t(n - lineStart)});
+    list.m_buffer = std::move(content);
+    return list;
+}
+
+QByteArray HistoryList::toFileContent() const
+{
+    QByteArray out;
+    qsizetype total = 0;
+    for (const Span &s : m_spans)
+        total += s.length + 2;
+    out.reserve(total);
+    for (const Span &s : m_spans) {
+        out.append(m_buffer.constData() + s.offset, s.length);
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+QByteArrayView HistoryList::bytes(qsizetype i) const
+{
+    const Span &s = m_spans[std::size_t(i)];
+    return QByteArrayView(m_buffer.constData() + s.offset, s.length);
+}
+
+QList<QByteArray> HistoryList::entries() const
+{
+    QList<QByteArray> result;
+    result.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        result.append(bytes(i).toByteArray());
+    return result;
+}
+
+void HistoryList::append(QByteArrayView entry)
+{
+    if (m_buffer.size() + entry.size() > kMaxBuffer)
+        throw FileError(QStringLiteral("The history is larger than 4 GiB"));
+    m_spans.push_back({std::uint32_t(m_buffer.size()), std::uint32_t(entry.size())});
+    m_buffer.append(entry);
+}
+
+void HistoryList::clear()
+{
+    m_spans.clear();
+    m_spans.shrink_to_fit();
+    m_buffer.clear();
+}
+
+void SortUnique(HistoryList &list)
+{
+    using Span = HistoryList::Span;
+
+    // Numbers of the usual form: sorted by (number, position), so the first of equal ones stays.
+    // After a calculation the list is sorted but for one appended entry, so the sorted prefix is
+    // kept and only the rest is sorted and merged in.
+    std::vector<std::uint64_t> numbered;
+    std::vector<std::uint32_t> others;
+    numbered.reserve(list.m_spans.size());
+    for (std::uint32_t i = 0; i < list.m_spans.size(); ++i) {
+        if (const auto key = loknummerKey(list.bytes(i)))
+            numbered.push_back(std::uint64_t(*key) << 32 | i);
+        else
+            others.push_back(i);
+    }
+    const auto sortedEnd = std::is_sorted_until(numbered.begin(), numbered.end());
+    std::sort(sortedEnd, numbered.end());
+    std::inplace_merge(numbered.begin(), sortedEnd, numbered.end());
+    numbered.erase(std::unique(numbered.begin(), numbered.end(),
+                               [](std::uint64_t a, std::uint64_t b) { return a >> 32 == b >> 32; }),
+                   numbered.end());
+
+    std::vector<Span> result;
+    result.reserve(numbered.size() + others.size());
+    if (others.empty()) {
+        for (std::uint64_t n : numbered)
+            result.push_back(list.m_spans[std::uint32_t(n)]);
+        list.m_spans = std::move(result);
+        return;
+    }
+
+    // Any other line (hand-edited) goes through the collation itself.
+    const QCollator collator = historyCollator();
+    struct Other {
+        std::uint32_t index;
+        QString text;
+        QCollatorSortKey key;
+    };
+    std::vector<Other> sortedOthers;
+    sortedOthers.reserve(others.size());
+    for (std::uint32_t i : others) {
+        QString text = list.text(i);
+        QCollatorSortKey key = collator.sortKey(text);
+        sortedOthers.push_back({i, std::move(text), std::move(key)});
+    }
+    std::stable_sort(sortedOthers.begin(), sortedOthers.end(),
+                     [](const Other &a, const Other &b) { return a.key.compare(b.key) < 0; });
+
+    // Merge: each other line after the numbers that sort before or equal to it. Two numbers
+    // next to each other are already distinct; any pair with another line is compared.
+    auto next = numbered.begin();
+    std::uint32_t last = 0;
+    bool lastIsNumber = false;
+    const auto keep = [&](std::uint32_t index, bool isNumber) {
+        if (!result.empty() && !(isNumber && lastIsNumber) &&
+            collator.compare(list.text(last), list.text(index)) == 0)
+            return;
+        result.push_back(list.m_spans[index]);
+        last = index;
+        lastIsNumber = isNumber;
+    };
+    for (const Other &other : sortedOthers) {
+        const auto until =
+            std::upper_bound(next, numbered.end(), other.text, [&](const QString &text, auto n) {
+                return collator.compare(text, list.text(std::uint32_t(n))) < 0;
+            });
+        for (; next != until; ++next)
+            keep(std::uint32_t(*next), true);
+        keep(other.index, false);
+    }
+    for (; next != numbered.end(); ++next)
+        keep(std::uint32_t(*next), true);
+    list.m_spans = std::move(result);
+}

@@ -1,0 +1,389 @@
+// The history list and the history file: format, ordering, and what survives failures.
+#include "errors.h"
+#include "history.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using Entries = QList<QByteArray>;
+
+static HistoryList listOf(const Entries &entries)
+{
+    HistoryList list;
+    for (const QByteArray &e : entries)
+        list.append(e);
+    return list;
+}
+
+static QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+static void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+static QString loknummer(int number)
+{
+    const QString digits = QString::number(number).rightJustified(7, u'0');
+    return digits.left(3) + u' ' + digits.mid(3, 3) + u'-' + digits.right(1);
+}
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void readLines_data();
+    void readLines();
+    void writeLines_data();
+    void writeLines();
+
+    void sortUnique_data();
+    void sortUnique();
+    void fastPathMatchesCollation();
+
+    void firstAppendCreatesFile();
+    void appendEndsUnfinishedLastLine_data();
+    void appendEndsUnfinishedLastLine();
+    void appendFailureIsSilent();
+
+    void reloadNormalisesFile_data();
+    void reloadNormalisesFile();
+    void reloadWithoutRewriteLeavesFile();
+    void handEditedBytesSurvive();
+    void clearLeavesEmptyFile();
+
+    void readFailureNamesFileAndReason();
+    void writeFailureKeepsOldFile_data();
+    void writeFailureKeepsOldFile();
+    void writeFailsPartWayKeepsOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path() const { return m_dir->filePath(QStringLiteral("Statistik.log")); }
+};
+
+void TestHistory::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestHistory::readLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Entries>("entries");
+
+    QTest::newRow("empty file") << QByteArray() << Entries{};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << Entries{"a", "b"};
+    QTest::newRow("LF") << QByteArray("a\nb\n") << Entries{"a", "b"};
+    QTest::newRow("CR") << QByteArray("a\rb\r") << Entries{"a", "b"};
+    QTest::newRow("mixed breaks") << QByteArray("a\rb\nc\r\nd") << Entries{"a", "b", "c", "d"};
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << Entries{"a", "b"};
+    QTest::newRow("single break is one empty entry") << QByteArray("\r\n") << Entries{""};
+    QTest::newRow("empty line inside") << QByteArray("a\n\nb\n") << Entries{"a", "", "b"};
+    QTest::newRow("LF then CR is two breaks") << QByteArray("a\n\rb") << Entries{"a", "", "b"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << Entries{"a", ""};
+    QTest::newRow("NUL bytes stay") << QByteArray("a\0b\n", 4) << Entries{QByteArray("a\0b", 3)};
+}
+
+void TestHistory::readLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Entries, entries);
+    QCOMPARE(HistoryList::fromFileContent(content).entries(), entries);
+}
+
+void TestHistory::writeLines_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("no entries, no bytes") << Entries{} << QByteArray();
+    QTest::newRow("CR LF after each, the last too")
+        << Entries{"103 245-7", "218 001-6"} << QByteArray("103 245-7\r\n218 001-6\r\n");
+    QTest::newRow("empty entry") << Entries{""} << QByteArray("\r\n");
+}
+
+void TestHistory::writeLines()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QByteArray, content);
+    QCOMPARE(listOf(entries).toFileContent(), content);
+}
+
+void TestHistory::sortUnique_data()
+{
+    QTest::addColumn<Entries>("input");
+    QTest::addColumn<Entries>("output");
+
+    QTest::newRow("numbers ascending")
+        << Entries{"218 001-6", "103 245-7", "999 999-6", "000 000-0"}
+        << Entries{"000 000-0", "103 245-7", "218 001-6", "999 999-6"};
+    QTest::newRow("duplicates once") << Entries{"103 245-7", "000 005-9", "103 245-7", "103 245-7"}
+                                     << Entries{"000 005-9", "103 245-7"};
+    QTest::newRow("sorted but for an appended entry")
+        << Entries{"000 005-9", "103 245-7", "999 999-6", "123 456-6"}
+        << Entries{"000 005-9", "103 245-7", "123 456-6", "999 999-6"};
+    QTest::newRow("letter case is equal, first kept")
+        << Entries{"Lok b", "lok A", "LOK B", "Lok a"} << Entries{"lok A", "Lok b"};
+    QTest::newRow("blank lines collapse to one, first")
+        << Entries{"103 245-7", "", "zeta", "", ""} << Entries{"", "103 245-7", "zeta"};
+    QTest::newRow("hand lines among numbers")
+        << Entries{"V 200", "218 001-6", "103 245-7", "Ae 3/6", "150 001-0"}
+        << Entries{"103 245-7", "150 001-0", "218 001-6", "Ae 3/6", "V 200"};
+    QTest::newRow("near-number lines sort by collation")
+        << Entries{"103 245-7", "103 245-7 (Museum)", "103 245", "103 245-70"}
+        << Entries{"103 245", "103 245-7", "103 245-7 (Museum)", "103 245-70"};
+    QTest::newRow("fullwidth digits equal the number, number kept")
+        << Entries{QByteArray("\xef\xbc\x91" "03 245-7"), "103 245-7"} << Entries{"103 245-7"};
+    QTest::newRow("umlauts by the locale, not after Z as their bytes")
+        << Entries{"Zug", QByteArray("\xc3\x9c" "berf\xc3\xbchrung"), "Ulm"}
+        << Entries{QByteArray("\xc3\x9c" "berf\xc3\xbchrung"), "Ulm", "Zug"};
+}
+
+void TestHistory::sortUnique()
+{
+    QFETCH(Entries, input);
+    QFETCH(Entries, output);
+    HistoryList list = listOf(input);
+    SortUnique(list);
+    QCOMPARE(list.entries(), output);
+}
+
+// The fast path for "ddd ddd-d" entries must give exactly the collation's order and equality,
+// also when such entries are mixed with other lines.
+void TestHistory::fastPathMatchesCollation()
+{
+    QRandomGenerator random(20261222);
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.append(loknummer(int(random.bounded(10000000))));
+    texts += QStringList{QString(),          QStringLiteral("103"),      QStringLiteral("5"),
+                         QStringLiteral("a"), QStringLiteral("Z 12"),    QStringLiteral("500 000-"),
+                         QStringLiteral("-1"), QStringLiteral("999 999-9x"), QStringLiteral(" 1")};
+    for (int i = 0; i < 10; ++i)
+        texts.append(texts[i]);
+    std::shuffle(texts.begin(), texts.end(), std::mt19937(7));
+
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList expected = texts;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    expected.erase(std::unique(expected.begin(), expected.end(),
+                               [&](const QString &a, const QString &b) {
+                                   return collator.compare(a, b) == 0;
+                               }),
+                   expected.end());
+
+    HistoryList list;
+    for (const QString &t : texts)
+        list.append(t.toUtf8());
+    SortUnique(list);
+    QStringList actual;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        actual.append(list.text(i));
+    QCOMPARE(actual, expected);
+}
+
+void TestHistory::firstAppendCreatesFile()
+{
+    const HistoryFile history(path());
+    QVERIFY(history.ReadHistory().isEmpty());
+    history.AppendToHistory(QStringLiteral("103 245-7"));
+    QCOMPARE(readBytes(path()), QByteArray("103 245-7\r\n"));
+}
+
+void TestHistory::appendEndsUnfinishedLastLine_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("ends with CR LF")
+        << QByteArray("000 005-9\r\n") << QByteArray("000 005-9\r\n103 245-7\r\n");
+    QTest::newRow("ends with LF") << QByteArray("000 005-9\n") << QByteArray("000 005-9\n103 245-7\r\n");
+    QTest::newRow("ends with CR") << QByteArray("000 005-9\r") << QByteArray("000 005-9\r103 245-7\r\n");
+    QTest::newRow("hand-edited last line without break")
+        << QByteArray("000 005-9\r\nmeine Lok") << QByteArray("000 005-9\r\nmeine Lok\r\n103 245-7\r\n");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("103 245-7\r\n");
+}
+
+void TestHistory::appendEndsUnfinishedLastLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeBytes(path(), before);
+    HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
+    QCOMPARE(readBytes(path()), after);
+}
+
+void TestHistory::appendFailureIsSilent()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
+    HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
+    QVERIFY(QFileInfo(path()).isDir());
+}
+
+void TestHistory::reloadNormalisesFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("same number twice") << QByteArray("103 245-7\r\n103 245-7\r\n")
+                                       << QByteArray("103 245-7\r\n");
+    QTest::newRow("hand edits: unsorted, duplicates, blank lines")
+        << QByteArray("218 001-6\n\nBR 218\n103 245-7\r\n\r\n218 001-6\rbr 218\n")
+        << QByteArray("\r\n103 245-7\r\n218 001-6\r\nBR 218\r\n");
+    QTest::newRow("single line break keeps one empty line") << QByteArray("\r\n")
+                                                            << QByteArray("\r\n");
+    QTest::newRow("empty file stays empty") << QByteArray() << QByteArray();
+}
+
+void TestHistory::reloadNormalisesFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeBytes(path(), before);
+    HistoryList target = listOf({"stale entry"});
+    HistoryFile(path()).ReloadHistory(target, true);
+    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(target, HistoryList::fromFileContent(after));
+}
+
+void TestHistory::reloadWithoutRewriteLeavesFile()
+{
+    const QByteArray before("218 001-6\n103 245-7\n103 245-7");
+    writeBytes(path(), before);
+    HistoryList target;
+    HistoryFile(path()).ReloadHistory(target, false);
+    QCOMPARE(target.entries(), (Entries{"103 245-7", "218 001-6"}));
+    QCOMPARE(readBytes(path()), before);
+}
+
+void TestHistory::handEditedBytesSurvive()
+{
+    // Latin-1, broken UTF-8 and valid UTF-8: shown decoded, written back as they were.
+    const QByteArray latin1("M\xfcller 1\n");
+    const QByteArray broken("\xff\xfe\x80 x\n");
+    const QByteArray utf8("\xc3\x9c" "bung\n");
+    writeBytes(path(), latin1 + broken + utf8);
+    const HistoryFile history(path());
+    history.AppendToHistory(QStringLiteral("103 245-7"));
+    HistoryList target;
+    history.ReloadHistory(target, true);
+
+    const QByteArray after = readBytes(path());
+    for (QByteArray line : {latin1, broken, utf8}) {
+        line.chop(1);
+        QVERIFY2(after.contains(line + "\r\n"), after.toHex(' ').constData());
+    }
+    QCOMPARE(after.count("\r\n"), 4);
+    QCOMPARE(after.count('\n'), 4);
+    QVERIFY(target.entries().contains(QByteArray("\xc3\x9c" "bung")));
+    QCOMPARE(HistoryList::fromFileContent("\xc3\x9c" "bung").text(0), QString::fromUtf8("\xc3\x9c" "bung"));
+}
+
+void TestHistory::clearLeavesEmptyFile()
+{
+    writeBytes(path(), "103 245-7\r\n218 001-6\r\n");
+    const HistoryFile history(path());
+    HistoryList target = history.ReadHistory();
+    QCOMPARE(target.size(), 2);
+    history.ClearHistory(target);
+    QVERIFY(target.isEmpty());
+    QVERIFY(QFileInfo::exists(path()));
+    QCOMPARE(QFileInfo(path()).size(), 0);
+    QVERIFY(history.ReadHistory().isEmpty());
+}
+
+void TestHistory::readFailureNamesFileAndReason()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
+    HistoryList target = listOf({"103 245-7"});
+    try {
+        HistoryFile(path()).ReloadHistory(target, false);
+        QFAIL("no file error");
+    } catch (const FileError &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path())), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("directory"), Qt::CaseInsensitive),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(target.isEmpty());
+}
+
+void TestHistory::writeFailureKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("history path is a directory") << QStringLiteral("directory");
+    QTest::newRow("program directory vanished") << QStringLiteral("gone");
+}
+
+void TestHistory::writeFailureKeepsOldFile()
+{
+    QFETCH(QString, where);
+    QString target = path();
+    if (where == QLatin1String("directory")) {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Statistik.log/inside")));
+    } else {
+        target = m_dir->filePath(QStringLiteral("gone/Statistik.log"));
+    }
+    try {
+        HistoryFile(target).WriteHistory(listOf({"103 245-7"}));
+        QFAIL("no file error");
+    } catch (const FileError &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(target)), qPrintable(e.message()));
+    }
+    if (where == QLatin1String("directory"))
+        QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
+}
+
+// A real write error part-way through a large rewrite (file size limit, which holds for root too):
+// the error is raised, the old file is untouched and no temporary file is left.
+void TestHistory::writeFailsPartWayKeepsOldFile()
+{
+    const QByteArray old("000 005-9\r\n103 245-7\r\n");
+    writeBytes(path(), old);
+    HistoryList big;
+    for (int i = 0; i < 200000; ++i)
+        big.append(loknummer(i).toLatin1());
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString message;
+    try {
+        HistoryFile(path()).WriteHistory(big);
+    } catch (const FileError &e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
+    QCOMPARE(readBytes(path()), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Statistik.log"});
+}
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
