@@ -24,6 +24,11 @@ class FileError : public LokError {
     using LokError::LokError;
 };
 
+// A file that was to be created exists already.
+class FileExistsError : public FileError {
+    using FileError::FileError;
+};
+
 // Any other failure of the operating system or a platform service (user name, printer).
 class SystemError : public LokError {
     using LokError::LokError;

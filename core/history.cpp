@@ -6,7 +6,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -90,4 +98,48 @@ void writeFileAtomically(const QString &path, const QByteArray &content)
     }
     if (!file.commit())
         throw FileError(fileMessage("Unable to write file", path, file.errorString()));
+}
+
+void writeNewFile(const QString &path, const QByteArray &content)
+{
+    const QFileInfo info(path);
+    const auto refuse = [&path] {
+        return FileExistsError(fileMessage("File exists", path, QStringLiteral("File exists")));
+    };
+    if (info.exists() || info.isSymLink())
+        throw refuse();
+
+    // Written completely under a temporary name, then linked to the final name, which fails
+    // when that name has appeared in the meantime.
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw FileError(fileMessage("Unable to create file", path, temp.errorString()));
+    if (temp.write(content) != content.size() || !temp.flush())
+        throw FileError(fileMessage("Unable to write file", path, temp.errorString()));
+#ifdef Q_OS_UNIX
+    if (::fsync(temp.handle()) != 0)
+        throw FileError(fileMessage("Unable to write file", path, QString::fromLocal8Bit(std::strerror(errno))));
+#endif
+    std::error_code linkError;
+    std::filesystem::create_hard_link(temp.fileName().toStdWString(), path.toStdWString(),
+                                      linkError);
+    if (!linkError)
+        return;
+    if (linkError == std::errc::file_exists)
+        throw refuse();
+
+    // A file system without hard links: create the file exclusively and remove it again if
+    // writing fails.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(path))
+            throw refuse();
+        throw FileError(fileMessage("Unable to create file", path, file.errorString()));
+    }
+    if (file.write(content) != content.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.remove();
+        throw FileError(fileMessage("Unable to write file", path, reason));
+    }
 }

@@ -1,0 +1,33 @@
+// The about window Form2: name, version, picture, licence and the project's page.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TForm2;
+}
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    static const char *const kProjectPage;
+    // LICENSE.txt beside the running executable.
+    static QString licensePath();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void Button1Click();
+    void Label6Click();
+    void Label7Click();
+
+    std::unique_ptr<Ui::TForm2> ui;
+};

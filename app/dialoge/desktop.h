@@ -1,0 +1,14 @@
+// Hands addresses and files to the desktop's default handler (browser, text viewer).
+#pragma once
+
+class QString;
+class QUrl;
+
+namespace desktop {
+
+// Asks the desktop to open url; whether a program could be started is not reported.
+void open(const QUrl &url);
+// Opens a local file with the program the desktop associates with it.
+void openFile(const QString &path);
+
+} // namespace desktop

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the program and runs its benchmarks.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+need_packages "${BUILD_PACKAGES[@]}"
+build_in "$ROOT/build" >/dev/null
+"$ROOT/build/bin/bench_history" "$@"
+"$ROOT/build/bin/bench_readmemory"
+"$ROOT/build/bin/bench_start"

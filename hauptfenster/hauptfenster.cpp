@@ -1,0 +1,285 @@
+// The main window Form1: calculation panel, history list with its actions, status bar.
+#include "hauptfenster.h"
+
+#include "checkdigit.h"
+#include "currentusername.h"
+#include "desktop.h"
+#include "dialoge.h"
+#include "errors.h"
+#include "feldpruefung.h"
+#include "historymodel.h"
+#include "printlist.h"
+#include "ui_hauptfenster.h"
+#include "version.h"
+
+#include <QClipboard>
+#include <algorithm>
+#include <QDate>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr char kSearchAddress[] = "https://www.google.com/search";
+const QColor kFieldComplete(0x00, 0x80, 0x00);
+
+// The locale's long time format without its time-zone part, which the status panel has no room
+// for: hours, minutes and seconds in the locale's order and separators.
+QString timeWithSeconds(const QLocale &locale, const QTime &time)
+{
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.replace(zone, QStringLiteral(" "));
+    return locale.toString(time, format.trimmed());
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+} // namespace
+
+TForm1::TForm1(HistoryFile file, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , ui(std::make_unique<Ui::TForm1>())
+    , m_history(std::move(file))
+    , m_model(new HistoryModel(this))
+    , PopupMenu1(new QMenu(this))
+    , SaveDialog1(new QFileDialog(this, QStringLiteral("Save file as")))
+    , Timer1(new QTimer(this))
+{
+    ui->setupUi(this);
+    setFixedSize(600, 413);
+    fitLabelsToText();
+    ui->ListBox1->setModel(m_model);
+
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addActions(
+        {ui->MenuItem1, ui->MenuItem2, ui->MenuItem3, ui->MenuItem4, ui->MenuItem5});
+
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilter(QStringLiteral("Textdateien (*.txt)"));
+    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    using dialoge::guard;
+    connect(ui->Edit1, &QLineEdit::textChanged, this, guard(this, &TForm1::Edit1Change));
+    connect(ui->Edit2, &QLineEdit::textChanged, this, guard(this, &TForm1::Edit2Change));
+    connect(ui->ButtonRECH, &QPushButton::clicked, this, guard(this, &TForm1::ButtonRECHClick));
+    connect(ui->Button1, &QPushButton::clicked, this, guard(this, &TForm1::Button1Click));
+    connect(ui->Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
+    connect(ui->Button5, &QPushButton::clicked, this, guard(this, &TForm1::Button5Click));
+    connect(ui->Button3, &QPushButton::clicked, this, guard(this, &TForm1::Button3Click));
+    connect(ui->Button4, &QPushButton::clicked, this, guard(this, &TForm1::Button4Click));
+    connect(ui->MenuItem1, &QAction::triggered, this, guard(this, &TForm1::MenuItem1Click));
+    connect(ui->MenuItem2, &QAction::triggered, this, guard(this, &TForm1::MenuItem2Click));
+    connect(ui->MenuItem3, &QAction::triggered, this, guard(this, &TForm1::MenuItem3Click));
+    connect(ui->MenuItem4, &QAction::triggered, this, guard(this, &TForm1::MenuItem4Click));
+    connect(ui->MenuItem5, &QAction::triggered, this, guard(this, &TForm1::MenuItem5Click));
+    connect(Timer1, &QTimer::timeout, this, guard(this, &TForm1::Timer1Timer));
+    connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(pos));
+    });
+
+    dialoge::guarded([this] { FormCreate(); });
+    Timer1->start();
+    centreOnScreen(this);
+}
+
+TForm1::~TForm1() = default;
+
+// Labels size themselves to their text, as the design means them to, whatever the desktop's
+// font; the explanatory line keeps its width and wraps onto as many lines as it needs. The count
+// panel takes the rest of the status bar so that its text is never cut off.
+void TForm1::fitLabelsToText()
+{
+    for (QLabel *label : {ui->Label2, ui->Label5, ui->Label6, ui->Label7})
+        label->adjustSize();
+    ui->Label4->resize(ui->Label4->width(),
+                       std::max(ui->Label4->height(), ui->Label4->heightForWidth(ui->Label4->width())));
+    QLabel *count = ui->StatusPanel3;
+    count->resize(std::max(count->width(), ui->StatusBar1->width() - count->x()), count->height());
+}
+
+void TForm1::FormCreate()
+{
+    m_model->reload(m_history, false);
+    ui->Label3->clear();
+    UpdateCountPanel();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    dialoge::guarded([this] { FormShow(); });
+}
+
+void TForm1::FormShow()
+{
+    const QString version = QString::fromLatin1(kVersion);
+    ui->Label2->setText(QStringLiteral("Version ") + version);
+    ui->Label2->adjustSize();
+    setWindowTitle(QStringLiteral("Loknumerator ") + version);
+    ui->Edit1->setFocus();
+}
+
+void TForm1::Timer1Timer()
+{
+    UserName = CurrentUserName();
+    ui->StatusPanel0->setText(QStringLiteral("User: ") + UserName);
+    const QLocale locale;
+    ui->StatusPanel1->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    ui->StatusPanel2->setText(timeWithSeconds(locale, QTime::currentTime()));
+}
+
+void TForm1::UpdateCountPanel()
+{
+    const qsizetype n = m_model->list().size();
+    ui->StatusPanel3->setText(QString::number(n) + (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
+                                                           : QStringLiteral(" gespeicherte Loknummern")));
+}
+
+void TForm1::Button1Click()
+{
+    if (m_about)
+        dialoge::execModal(m_about);
+}
+
+void TForm1::Edit1Change()
+{
+    if (ui->Edit1->text().size() != 3)
+        return;
+    ui->Edit2->setFocus();
+    QPalette palette = ui->Edit1->palette();
+    palette.setColor(QPalette::Text, kFieldComplete);
+    ui->Edit1->setPalette(palette);
+}
+
+void TForm1::Edit2Change()
+{
+    if (ui->Edit2->text().size() != 3)
+        return;
+    QPalette palette = ui->Edit2->palette();
+    palette.setColor(QPalette::Text, kFieldComplete);
+    ui->Edit2->setPalette(palette);
+}
+
+bool TForm1::ValidateField(QLineEdit *field)
+{
+    if (parsesAsInteger(field->text()))
+        return true;
+    rejectField(field);
+    return false;
+}
+
+void TForm1::rejectField(QLineEdit *field)
+{
+    dialoge::warning(this, u'"' + field->text() + QStringLiteral("\" ist keine gültige Zifferneingabe."));
+    ui->Edit1->setFocus();
+}
+
+void TForm1::ButtonRECHClick()
+{
+    if (!ValidateField(ui->Edit1) || !ValidateField(ui->Edit2))
+        return;
+    for (QLineEdit *field : {ui->Edit1, ui->Edit2}) {
+        if (field->text().size() < 3) {
+            dialoge::warning(this, QStringLiteral("Sie müssen die korrekte Loknummer eingeben, "
+                                                  "gegebenenfalls mit einer 0 am Beginn."));
+            return;
+        }
+    }
+    // Signs, blanks and base prefixes read as integers but are no digits of a number.
+    for (QLineEdit *field : {ui->Edit1, ui->Edit2}) {
+        if (!isDigitGroup(field->text())) {
+            rejectField(field);
+            return;
+        }
+    }
+    const QString baureihe = ui->Edit1->text();
+    const QString ordnungsnummer = ui->Edit2->text();
+    const QString loknummer =
+        FormatLoknummer(baureihe, ordnungsnummer, ComputeCheckDigit(baureihe, ordnungsnummer));
+    ui->Label3->setText(loknummer);
+    ui->Label3->adjustSize();
+    m_history.AppendToHistory(loknummer);
+    m_model->reload(m_history, true);
+    UpdateCountPanel();
+    ui->Edit1->clear();
+    ui->Edit2->clear();
+    ui->Edit1->setFocus();
+}
+
+QString TForm1::SelectedEntry() const
+{
+    QString entry;
+    for (const QModelIndex &index : ui->ListBox1->selectionModel()->selectedIndexes())
+        entry = index.data().toString();
+    return entry;
+}
+
+void TForm1::exportList()
+{
+    if (dialoge::execModal(SaveDialog1) != QDialog::Accepted)
+        return;
+    const QString chosen = SaveDialog1->selectedFiles().value(0);
+    if (chosen.isEmpty())
+        return;
+    SaveDialog1->selectFile(chosen);
+    try {
+        writeNewFile(chosen, m_model->list().toFileContent());
+    } catch (const FileExistsError &) {
+        throw LokError(
+            QStringLiteral("Die Datei existiert bereits. Überschreiben ist nicht möglich."));
+    }
+}
+
+void TForm1::printList()
+{
+    PrintList(m_model->list(), font());
+}
+
+void TForm1::clearList()
+{
+    m_model->clear(m_history);
+    ui->StatusPanel3->setText(QStringLiteral("keine gespeicherten Loknummern"));
+}
+
+QUrl TForm1::searchUrl(const QString &entry)
+{
+    QUrl url(QString::fromLatin1(kSearchAddress));
+    url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(entry)),
+                 QUrl::StrictMode);
+    return url;
+}
+
+void TForm1::searchWeb()
+{
+    const QString entry = SelectedEntry();
+    if (entry.isEmpty()) {
+        dialoge::error(this, QStringLiteral("Bitte Lok aus der Liste auswählen."));
+        return;
+    }
+    desktop::open(searchUrl(entry));
+}
+
+void TForm1::copyEntry()
+{
+    QGuiApplication::clipboard()->setText(SelectedEntry());
+}

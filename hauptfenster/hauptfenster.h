@@ -1,0 +1,76 @@
+// The main window Form1: calculation panel, history list with its actions, status bar.
+#pragma once
+
+#include "history.h"
+
+#include <QWidget>
+#include <memory>
+
+class HistoryModel;
+class QDialog;
+class QFileDialog;
+class QLineEdit;
+class QMenu;
+class QTimer;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // The history kept in file; the list is filled from it at once.
+    explicit TForm1(HistoryFile file, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The about window that "Info über.. " shows modally.
+    void setAboutWindow(QDialog *about) { m_about = about; }
+
+    // The web search address for one entry: the entry as the value of q, percent-encoded.
+    static QUrl searchUrl(const QString &entry);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fitLabelsToText();
+    void FormCreate();
+    void FormShow();
+    void Timer1Timer();
+    void UpdateCountPanel();
+    void Button1Click();
+
+    void Edit1Change();
+    void Edit2Change();
+    bool ValidateField(QLineEdit *field);
+    void rejectField(QLineEdit *field);
+    void ButtonRECHClick();
+
+    void Button2Click() { exportList(); }
+    void MenuItem1Click() { exportList(); }
+    void Button5Click() { printList(); }
+    void MenuItem2Click() { printList(); }
+    void Button3Click() { clearList(); }
+    void MenuItem3Click() { clearList(); }
+    void Button4Click() { searchWeb(); }
+    void MenuItem4Click() { searchWeb(); }
+    void MenuItem5Click() { copyEntry(); }
+
+    QString SelectedEntry() const;
+    void exportList();
+    void printList();
+    void clearList();
+    void searchWeb();
+    void copyEntry();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    HistoryFile m_history;
+    HistoryModel *m_model;
+    QMenu *PopupMenu1;
+    QFileDialog *SaveDialog1;
+    QTimer *Timer1;
+    QDialog *m_about = nullptr;
+    QString UserName;
+};

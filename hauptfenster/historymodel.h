@@ -1,0 +1,26 @@
+// The history list as the model behind ListBox1.
+#pragma once
+
+#include "history.h"
+
+#include <QAbstractListModel>
+
+// Shows the entries of one HistoryList, decoded when a row is drawn, so a list of a million
+// entries costs no item objects.
+class HistoryModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    const HistoryList &list() const { return m_list; }
+    // The file operations on the shown list; the view is told even when they fail part-way.
+    void reload(const HistoryFile &file, bool rewrite);
+    void clear(const HistoryFile &file);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    HistoryList m_list;
+};

@@ -1,0 +1,44 @@
+// Prints the history list on the default printer.
+#include "printlist.h"
+
+#include "errors.h"
+#include "historylist.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+
+void PrintList(const HistoryList &list, const QFont &font)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw SystemError(QStringLiteral("No default printer is set up"));
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Loknumerator"));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw SystemError(QStringLiteral("The print job could not be started on the printer \"%1\"")
+                              .arg(info.printerName()));
+    // Whatever stops the job part-way, it must not stay open: the printer would refuse the next.
+    auto abortJob = qScopeGuard([&] {
+        printer.abort();
+        painter.end();
+    });
+
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    int y = 50;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString text = list.text(i);
+        const int h = metrics.height();
+        painter.drawText(QPoint(5, y + metrics.ascent()), text);
+        y += h + 5;
+    }
+    abortJob.dismiss();
+    if (!painter.end())
+        throw SystemError(QStringLiteral("The print job on the printer \"%1\" failed")
+                              .arg(info.printerName()));
+}

@@ -1,0 +1,395 @@
+// The main window: start-up, status bar, calculation panel and the standard error box.
+#include "dialoge.h"
+#include "hauptfenster.h"
+#include "modalrecorder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestHauptfenster : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Loknumerator")); }
+    void init();
+    void cleanup();
+
+    void mainPathShowsStoresAndCounts();
+    void repeatedNumberLeavesListAndCount();
+    void fieldsMoveFocusAndTurnGreen();
+    void invalidInputWarnsAndLosesNothing_data();
+    void invalidInputWarnsAndLosesNothing();
+    void countPanelTexts_data();
+    void countPanelTexts();
+    void unreadableHistoryAtStart();
+    void rewriteFailureAfterCalculation();
+    void standardErrorText_data();
+    void standardErrorText();
+    void statusPanelsFilledByTimer();
+    void windowTitleSizeAndPlace();
+    void keyboardOrderAndAccessibleNames();
+
+private:
+    void writeHistory(const QByteArray &bytes);
+    QByteArray historyBytes() const;
+    void startWindow();
+    template <class T> T *control(const char *name) const
+    {
+        T *c = m_window->findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+    QString countPanel() const { return control<QLabel>("StatusPanel3")->text(); }
+    void typeInto(const char *field, const QString &text)
+    {
+        QTest::keyClicks(control<QLineEdit>(field), text);
+    }
+    void calculate(const QString &baureihe, const QString &ordnungsnummer);
+    QStringList listed() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ModalRecorder> m_modal;
+    std::unique_ptr<TForm1> m_window;
+    QString m_path;
+};
+
+void TestHauptfenster::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("Statistik.log"));
+    m_modal = std::make_unique<ModalRecorder>();
+}
+
+void TestHauptfenster::cleanup()
+{
+    m_window.reset();
+    m_modal.reset();
+    m_dir.reset();
+}
+
+void TestHauptfenster::writeHistory(const QByteArray &bytes)
+{
+    QFile f(m_path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray TestHauptfenster::historyBytes() const
+{
+    QFile f(m_path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void TestHauptfenster::startWindow()
+{
+    m_window = std::make_unique<TForm1>(HistoryFile(m_path));
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestHauptfenster::calculate(const QString &baureihe, const QString &ordnungsnummer)
+{
+    control<QLineEdit>("Edit1")->setFocus();
+    typeInto("Edit1", baureihe);
+    typeInto("Edit2", ordnungsnummer);
+    QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
+}
+
+QStringList TestHauptfenster::listed() const
+{
+    QStringList rows;
+    const QAbstractItemModel *model = control<QListView>("ListBox1")->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        rows.append(model->index(r, 0).data().toString());
+    return rows;
+}
+
+void TestHauptfenster::mainPathShowsStoresAndCounts()
+{
+    writeHistory("218 001-6\r\n");
+    startWindow();
+    QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("Edit1"));
+
+    typeInto("Edit1", QStringLiteral("103"));
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("Edit2"));
+    typeInto("Edit2", QStringLiteral("245"));
+    QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
+
+    QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'|')));
+    QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("103 245-7"));
+    QCOMPARE(listed(), (QStringList{"103 245-7", "218 001-6"}));
+    QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n218 001-6\r\n"));
+    QCOMPARE(countPanel(), QStringLiteral("2 gespeicherte Loknummern"));
+    QCOMPARE(control<QLineEdit>("Edit1")->text(), QString());
+    QCOMPARE(control<QLineEdit>("Edit2")->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("Edit1"));
+}
+
+void TestHauptfenster::repeatedNumberLeavesListAndCount()
+{
+    startWindow();
+    calculate(QStringLiteral("999"), QStringLiteral("999"));
+    calculate(QStringLiteral("000"), QStringLiteral("000"));
+    calculate(QStringLiteral("999"), QStringLiteral("999"));
+    QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("999 999-6"));
+    QCOMPARE(listed(), (QStringList{"000 000-0", "999 999-6"}));
+    QCOMPARE(historyBytes(), QByteArray("000 000-0\r\n999 999-6\r\n"));
+    QCOMPARE(countPanel(), QStringLiteral("2 gespeicherte Loknummern"));
+}
+
+void TestHauptfenster::fieldsMoveFocusAndTurnGreen()
+{
+    startWindow();
+    auto *edit1 = control<QLineEdit>("Edit1");
+    auto *edit2 = control<QLineEdit>("Edit2");
+    const QColor initial = edit1->palette().color(QPalette::Text);
+    const QColor green(0x00, 0x80, 0x00);
+    QVERIFY(initial != green);
+
+    typeInto("Edit1", QStringLiteral("10"));
+    QCOMPARE(QApplication::focusWidget(), edit1);
+    QCOMPARE(edit1->palette().color(QPalette::Text), initial);
+    typeInto("Edit1", QStringLiteral("3"));
+    QCOMPARE(QApplication::focusWidget(), edit2);
+    QCOMPARE(edit1->palette().color(QPalette::Text), green);
+
+    // Judged on the current length alone: back to two characters and again to three.
+    edit1->setFocus();
+    QTest::keyClick(edit1, Qt::Key_Backspace);
+    QCOMPARE(QApplication::focusWidget(), edit1);
+    typeInto("Edit1", QStringLiteral("4"));
+    QCOMPARE(QApplication::focusWidget(), edit2);
+
+    typeInto("Edit2", QStringLiteral("2456"));
+    QCOMPARE(edit2->text(), QStringLiteral("245"));
+    QCOMPARE(QApplication::focusWidget(), edit2);
+    QCOMPARE(edit2->palette().color(QPalette::Text), green);
+
+    QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
+    QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("104 245-6"));
+    QCOMPARE(QApplication::focusWidget(), edit1);
+    QCOMPARE(edit1->palette().color(QPalette::Text), green);
+    QCOMPARE(edit2->palette().color(QPalette::Text), green);
+    typeInto("Edit1", QStringLiteral("218"));
+    QCOMPARE(QApplication::focusWidget(), edit2);
+}
+
+void TestHauptfenster::invalidInputWarnsAndLosesNothing_data()
+{
+    QTest::addColumn<QString>("edit1");
+    QTest::addColumn<QString>("edit2");
+    QTest::addColumn<QString>("warning");
+
+    const QString notDigits = QStringLiteral("\" ist keine gültige Zifferneingabe.");
+    const QString tooShort = QStringLiteral(
+        "Sie müssen die korrekte Loknummer eingeben, gegebenenfalls mit einer 0 am Beginn.");
+    QTest::newRow("empty Baureihe") << "" << "245" << u'"' + notDigits;
+    QTest::newRow("letters") << "xyz" << "245" << "\"xyz" + notDigits;
+    QTest::newRow("letter among digits") << "1a2" << "245" << "\"1a2" + notDigits;
+    QTest::newRow("blanks only") << "   " << "245" << "\"   " + notDigits;
+    QTest::newRow("blank after digits") << "12 " << "245" << "\"12 " + notDigits;
+    QTest::newRow("invalid Ordnungsnummer") << "103" << "xyz" << "\"xyz" + notDigits;
+    QTest::newRow("empty Ordnungsnummer") << "103" << "" << u'"' + notDigits;
+    QTest::newRow("one digit") << "7" << "245" << tooShort;
+    QTest::newRow("two digits") << "42" << "245" << tooShort;
+    QTest::newRow("short signed number") << "-5" << "245" << tooShort;
+    QTest::newRow("short hex number") << "$F" << "245" << tooShort;
+    QTest::newRow("short Ordnungsnummer") << "103" << "24" << tooShort;
+    // Read as integers, but no three digits: an input problem, not a program error.
+    QTest::newRow("sign") << "-12" << "245" << "\"-12" + notDigits;
+    QTest::newRow("plus sign") << "+12" << "245" << "\"+12" + notDigits;
+    QTest::newRow("leading blank") << " 12" << "245" << "\" 12" + notDigits;
+    QTest::newRow("leading tab") << "\t12" << "245" << "\"\t12" + notDigits;
+    QTest::newRow("dollar hex") << "$1F" << "245" << "\"$1F" + notDigits;
+    QTest::newRow("0x hex") << "0x1" << "245" << "\"0x1" + notDigits;
+    QTest::newRow("binary") << "%10" << "245" << "\"%10" + notDigits;
+    QTest::newRow("octal") << "103" << "&17" << "\"&17" + notDigits;
+    QTest::newRow("x hex in Ordnungsnummer") << "103" << "x1f" << "\"x1f" + notDigits;
+}
+
+void TestHauptfenster::invalidInputWarnsAndLosesNothing()
+{
+    QFETCH(QString, edit1);
+    QFETCH(QString, edit2);
+    QFETCH(QString, warning);
+
+    writeHistory("218 001-6\r\n");
+    startWindow();
+    calculate(QStringLiteral("000"), QStringLiteral("005"));
+    const QByteArray before = historyBytes();
+
+    control<QLineEdit>("Edit1")->setText(edit1);
+    control<QLineEdit>("Edit2")->setText(edit2);
+    control<QLineEdit>("Edit2")->setFocus();
+    QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
+
+    QCOMPARE(m_modal->boxes.size(), 1);
+    const ModalRecorder::Box &box = m_modal->boxes.first();
+    QCOMPARE(box.text, warning);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Warning"));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    QCOMPARE(historyBytes(), before);
+    QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("000 005-9"));
+    QCOMPARE(countPanel(), QStringLiteral("2 gespeicherte Loknummern"));
+    QCOMPARE(control<QLineEdit>("Edit1")->text(), edit1);
+    QCOMPARE(control<QLineEdit>("Edit2")->text(), edit2);
+    if (warning.endsWith(QLatin1String("Zifferneingabe.")))
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("Edit1"));
+}
+
+void TestHauptfenster::countPanelTexts_data()
+{
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("no file") << QByteArray() << "0 gespeicherte Loknummern";
+    QTest::newRow("one") << QByteArray("103 245-7\r\n") << "1 gespeicherte Loknummer";
+    QTest::newRow("two") << QByteArray("103 245-7\r\n218 001-6\r\n") << "2 gespeicherte Loknummern";
+    QTest::newRow("duplicates count once") << QByteArray("103 245-7\n103 245-7\n")
+                                           << "1 gespeicherte Loknummer";
+}
+
+void TestHauptfenster::countPanelTexts()
+{
+    QFETCH(QByteArray, history);
+    QFETCH(QString, count);
+    if (!history.isEmpty())
+        writeHistory(history);
+    startWindow();
+    QCOMPARE(countPanel(), count);
+}
+
+void TestHauptfenster::unreadableHistoryAtStart()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
+    startWindow();
+
+    QCOMPARE(m_modal->boxes.size(), 1);
+    const ModalRecorder::Box &box = m_modal->boxes.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Loknumerator"));
+    QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(m_path)), qPrintable(box.text));
+    QVERIFY2(box.text.endsWith(QLatin1String(".\n\nPress OK to ignore and risk data corruption.\n"
+                                             "Press Cancel to kill the program.")),
+             qPrintable(box.text));
+
+    // The window is there all the same, with an empty list and no count.
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Loknumerator 1.1.0"));
+    QCOMPARE(listed(), QStringList());
+    QCOMPARE(countPanel(), QString());
+    QCOMPARE(control<QLineEdit>("Edit1")->maxLength(), 3);
+    QCOMPARE(control<QLineEdit>("Edit2")->maxLength(), 3);
+}
+
+// OK in the standard error box goes on: the calculation stops after showing the number, and the
+// fields keep their text for another try.
+void TestHauptfenster::rewriteFailureAfterCalculation()
+{
+    writeHistory("218 001-6\r\n");
+    startWindow();
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
+
+    calculate(QStringLiteral("103"), QStringLiteral("245"));
+    QCOMPARE(m_modal->boxes.size(), 1);
+    QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
+    QVERIFY(m_modal->boxes.first().text.contains(QDir::toNativeSeparators(m_path)));
+    QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("103 245-7"));
+    QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
+    QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("103"));
+    QCOMPARE(control<QLineEdit>("Edit2")->text(), QStringLiteral("245"));
+
+    // Once the file can be written again, the same fields complete the calculation.
+    QVERIFY(QDir(m_path).removeRecursively());
+    QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
+    QCOMPARE(m_modal->boxes.size(), 1);
+    QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n"));
+    QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
+}
+
+void TestHauptfenster::standardErrorText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    const QString tail = QStringLiteral(
+        "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+    QTest::newRow("full stop added") << "Disk full" << "Disk full." + tail;
+    QTest::newRow("full stop kept") << "Disk full." << "Disk full." + tail;
+    QTest::newRow("empty message") << "" << "." + tail;
+}
+
+void TestHauptfenster::standardErrorText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(dialoge::standardErrorText(message), text);
+}
+
+void TestHauptfenster::statusPanelsFilledByTimer()
+{
+    startWindow();
+    for (const char *panel : {"StatusPanel0", "StatusPanel1", "StatusPanel2"})
+        QCOMPARE(control<QLabel>(panel)->text(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!control<QLabel>("StatusPanel0")->text().isEmpty(), 3000);
+
+    QVERIFY(control<QLabel>("StatusPanel0")->text().startsWith(QLatin1String("User: ")));
+    QVERIFY(control<QLabel>("StatusPanel0")->text().size() > 6);
+    QCOMPARE(control<QLabel>("StatusPanel1")->text(),
+             QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    const QString time = control<QLabel>("StatusPanel2")->text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(time).hasMatch(),
+             qPrintable(time));
+}
+
+void TestHauptfenster::windowTitleSizeAndPlace()
+{
+    startWindow();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Loknumerator 1.1.0"));
+    QCOMPARE(control<QLabel>("Label2")->text(), QStringLiteral("Version 1.1.0"));
+    QCOMPARE(m_window->size(), QSize(600, 413));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    const QRect screen = m_window->screen()->availableGeometry();
+    // Centred by the program itself (there may be no window manager); frames may differ by a few
+    // pixels from what was known before the window was first shown.
+    const QPoint offset = m_window->frameGeometry().center() - screen.center();
+    QVERIFY2(offset.manhattanLength() <= 6, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    QCOMPARE(control<QLabel>("Label3")->text(), QString());
+}
+
+void TestHauptfenster::keyboardOrderAndAccessibleNames()
+{
+    startWindow();
+    QCOMPARE(control<QLineEdit>("Edit1")->accessibleName(), QStringLiteral("Baureihe"));
+    QCOMPARE(control<QLineEdit>("Edit2")->accessibleName(), QStringLiteral("Ordnungsnummer"));
+    QCOMPARE(control<QListView>("ListBox1")->accessibleName(),
+             QStringLiteral("Komplett berechnete Loknummern:"));
+
+    const QStringList expected{"Edit2",   "ButtonRECH", "Button1", "ListBox1", "Button2",
+                               "Button3", "Button5",    "Button4", "Edit1"};
+    QStringList order;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(order, expected);
+}
+
+QTEST_MAIN(TestHauptfenster)
+#include "tst_hauptfenster.moc"
