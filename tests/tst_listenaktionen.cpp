@@ -1,0 +1,318 @@
+// Actions on the history list: export, clear, copy and the web search's address and refusal.
+#include "hauptfenster.h"
+#include "modalrecorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+class TestListenaktionen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Loknumerator")); }
+    void init();
+    void cleanup();
+
+    void contextMenuOffersAllActions();
+    void exportWritesListInHistoryFormat_data();
+    void exportWritesListInHistoryFormat();
+    void exportDialogSettings();
+    void exportRefusesExistingFile_data();
+    void exportRefusesExistingFile();
+    void secondExportOffersLastNameAndIsRefused();
+    void exportCancelledWritesNothing();
+    void exportWriteFailureLeavesNoFile();
+    void clearEmptiesListAndFile_data();
+    void clearEmptiesListAndFile();
+    void copySelectedEntry();
+    void copyWithoutSelectionEmptiesClipboard();
+    void webSearchWithoutSelection();
+    void searchAddressEncodesEntry_data();
+    void searchAddressEncodesEntry();
+
+private:
+    void start(const QByteArray &history);
+    void select(int row);
+    void trigger(const char *buttonOrMenuItem);
+    template <class T> T *control(const char *name) const
+    {
+        T *c = m_window->findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+    QByteArray bytesOf(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    int rows() const { return control<QListView>("ListBox1")->model()->rowCount(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ModalRecorder> m_modal;
+    std::unique_ptr<TForm1> m_window;
+    QString m_history;
+};
+
+void TestListenaktionen::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_history = m_dir->filePath(QStringLiteral("Statistik.log"));
+    m_modal = std::make_unique<ModalRecorder>();
+}
+
+void TestListenaktionen::cleanup()
+{
+    m_window.reset();
+    m_modal.reset();
+    m_dir.reset();
+}
+
+void TestListenaktionen::start(const QByteArray &history)
+{
+    QFile f(m_history);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(history);
+    f.close();
+    m_window = std::make_unique<TForm1>(HistoryFile(m_history));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestListenaktionen::select(int row)
+{
+    auto *list = control<QListView>("ListBox1");
+    list->scrollTo(list->model()->index(row, 0));
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// A name starting with "Button" is clicked, one starting with "MenuItem" is chosen from the
+// list's context menu.
+void TestListenaktionen::trigger(const char *name)
+{
+    if (QByteArray(name).startsWith("Button"))
+        QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
+    else
+        control<QAction>(name)->trigger();
+}
+
+void TestListenaktionen::contextMenuOffersAllActions()
+{
+    start("103 245-7\r\n");
+    auto *list = control<QListView>("ListBox1");
+    QCOMPARE(list->contextMenuPolicy(), Qt::CustomContextMenu);
+    auto *menu = control<QMenu>("PopupMenu1");
+    emit list->customContextMenuRequested(QPoint(10, 10));
+    QTRY_VERIFY(menu->isVisible());
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts.append(a->text());
+    QCOMPARE(texts, (QStringList{"Exportieren", "Drucken", "Leeren", "Google Suche", "Kopieren"}));
+    menu->hide();
+}
+
+void TestListenaktionen::exportWritesListInHistoryFormat_data()
+{
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<QByteArray>("exported");
+    QTest::addColumn<QByteArray>("trigger");
+
+    QTest::newRow("empty list gives zero bytes") << QByteArray() << QByteArray() << QByteArray("Button2");
+    QTest::newRow("three entries ascending, CR LF each")
+        << QByteArray("218 001-6\n103 245-7\n000 005-9")
+        << QByteArray("000 005-9\r\n103 245-7\r\n218 001-6\r\n") << QByteArray("Button2");
+    QTest::newRow("from the context menu")
+        << QByteArray("103 245-7\r\n") << QByteArray("103 245-7\r\n") << QByteArray("MenuItem1");
+}
+
+void TestListenaktionen::exportWritesListInHistoryFormat()
+{
+    QFETCH(QByteArray, history);
+    QFETCH(QByteArray, exported);
+    QFETCH(QByteArray, trigger);
+
+    start(history);
+    const QByteArray historyBefore = bytesOf(m_history);
+    const QString target = m_dir->filePath(QStringLiteral("Liste.txt"));
+    m_modal->fileNames = QStringList{target};
+    this->trigger(trigger.constData());
+
+    QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'|')));
+    QCOMPARE(bytesOf(target), exported);
+    QCOMPARE(bytesOf(m_history), historyBefore);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Liste.txt", "Statistik.log"}));
+}
+
+void TestListenaktionen::exportDialogSettings()
+{
+    start("103 245-7\r\n");
+    m_modal->fileNames = QStringList{m_dir->filePath(QStringLiteral("ohneEndung"))};
+    trigger("Button2");
+    QFileDialog *dialog = m_modal->lastFileDialog;
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Save file as"));
+    QCOMPARE(dialog->nameFilters(), QStringList{"Textdateien (*.txt)"});
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(bytesOf(m_dir->filePath(QStringLiteral("ohneEndung.txt"))), QByteArray("103 245-7\r\n"));
+}
+
+void TestListenaktionen::exportRefusesExistingFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("another file") << QStringLiteral("Alt.txt");
+    QTest::newRow("the history file itself") << QStringLiteral("Statistik.log");
+}
+
+void TestListenaktionen::exportRefusesExistingFile()
+{
+    QFETCH(QString, name);
+    start("103 245-7\r\n218 001-6\r\n");
+    const QString target = m_dir->filePath(name);
+    if (!QFileInfo::exists(target)) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("alter Inhalt\n");
+    }
+    const QByteArray before = bytesOf(target);
+    m_modal->fileNames = QStringList{target};
+    trigger("Button2");
+
+    QCOMPARE(m_modal->boxes.size(), 1);
+    QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_modal->boxes.first().text,
+             dialoge::standardErrorText(
+                 QStringLiteral("Die Datei existiert bereits. Überschreiben ist nicht möglich.")));
+    QCOMPARE(bytesOf(target), before);
+    QCOMPARE(rows(), 2);
+}
+
+void TestListenaktionen::secondExportOffersLastNameAndIsRefused()
+{
+    start("103 245-7\r\n");
+    const QString target = m_dir->filePath(QStringLiteral("Liste.txt"));
+    m_modal->fileNames = QStringList{target};
+    trigger("Button2");
+    QVERIFY(m_modal->boxes.isEmpty());
+
+    m_modal->fileNames = QStringList{target};
+    trigger("MenuItem1");
+    QCOMPARE(m_modal->offeredFiles.last(), target);
+    QCOMPARE(m_modal->boxes.size(), 1);
+    QVERIFY(m_modal->boxes.first().text.startsWith(
+        QStringLiteral("Die Datei existiert bereits. Überschreiben ist nicht möglich.")));
+    QCOMPARE(bytesOf(target), QByteArray("103 245-7\r\n"));
+}
+
+void TestListenaktionen::exportCancelledWritesNothing()
+{
+    start("103 245-7\r\n");
+    trigger("Button2");
+    QCOMPARE(m_modal->offeredFiles.size(), 1);
+    QVERIFY(m_modal->boxes.isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Statistik.log"});
+}
+
+void TestListenaktionen::exportWriteFailureLeavesNoFile()
+{
+    start("103 245-7\r\n");
+    const QString target = m_dir->filePath(QStringLiteral("fehlt/Liste.txt"));
+    m_modal->fileNames = QStringList{target};
+    trigger("Button2");
+    QCOMPARE(m_modal->boxes.size(), 1);
+    QVERIFY2(m_modal->boxes.first().text.contains(QDir::toNativeSeparators(target)),
+             qPrintable(m_modal->boxes.first().text));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(rows(), 1);
+}
+
+void TestListenaktionen::clearEmptiesListAndFile_data()
+{
+    QTest::addColumn<QByteArray>("trigger");
+    QTest::newRow("button") << QByteArray("Button3");
+    QTest::newRow("context menu") << QByteArray("MenuItem3");
+}
+
+void TestListenaktionen::clearEmptiesListAndFile()
+{
+    QFETCH(QByteArray, trigger);
+    start("103 245-7\r\n218 001-6\r\n");
+    this->trigger(trigger.constData());
+    QVERIFY(m_modal->boxes.isEmpty());
+    QCOMPARE(rows(), 0);
+    QCOMPARE(control<QLabel>("StatusPanel3")->text(),
+             QStringLiteral("keine gespeicherten Loknummern"));
+    QVERIFY(QFileInfo::exists(m_history));
+    QCOMPARE(QFileInfo(m_history).size(), 0);
+}
+
+void TestListenaktionen::copySelectedEntry()
+{
+    start("103 245-7\r\n218 001-6\r\n");
+    select(1);
+    trigger("MenuItem5");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("218 001-6"));
+    QVERIFY(m_modal->boxes.isEmpty());
+}
+
+void TestListenaktionen::copyWithoutSelectionEmptiesClipboard()
+{
+    start("103 245-7\r\n");
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    trigger("MenuItem5");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    QVERIFY(m_modal->boxes.isEmpty());
+}
+
+void TestListenaktionen::webSearchWithoutSelection()
+{
+    for (const char *name : {"Button4", "MenuItem4"}) {
+        m_modal->boxes.clear();
+        start("103 245-7\r\n");
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        trigger(name);
+        QCOMPARE(m_modal->boxes.size(), 1);
+        QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
+        QCOMPARE(m_modal->boxes.first().title, QStringLiteral("Error"));
+        QCOMPARE(m_modal->boxes.first().text, QStringLiteral("Bitte Lok aus der Liste auswählen."));
+        QCOMPARE(m_modal->boxes.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+    }
+}
+
+void TestListenaktionen::searchAddressEncodesEntry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("address");
+    QTest::newRow("number, blank kept as %20")
+        << "103 245-7" << QByteArray("https://www.google.com/search?q=103%20245-7");
+    QTest::newRow("characters that would change the address")
+        << "A&b=c#d?e/f+g" << QByteArray("https://www.google.com/search?q=A%26b%3Dc%23d%3Fe%2Ff%2Bg");
+    QTest::newRow("umlaut as UTF-8") << QString::fromUtf8("\xc3\x9c" "ber")
+                                     << QByteArray("https://www.google.com/search?q=%C3%9Cber");
+}
+
+void TestListenaktionen::searchAddressEncodesEntry()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, address);
+    const QUrl url = TForm1::searchUrl(entry);
+    QCOMPARE(url.toEncoded(), address);
+    QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), entry);
+}
+
+QTEST_MAIN(TestListenaktionen)
+#include "tst_listenaktionen.moc"
