@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# An installed program is a self-contained folder: it starts from there and keeps its history
+# beside itself; its desktop entry points into that folder.
+source "$(dirname "$0")/lib.sh"
+start_x
+
+prefix="$WORK/Loknumerator 1.1.0"
+cmake --install "$BIN/.." --prefix "$prefix" >/dev/null
+for f in loknumerator LICENSE.txt loknumerator.png loknumerator.desktop; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+grep -qx "Exec=\"$prefix/loknumerator\"" "$prefix/loknumerator.desktop" || fail "Exec does not point into the folder"
+grep -qx "Icon=$prefix/loknumerator.png" "$prefix/loknumerator.desktop" || fail "Icon does not point into the folder"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/loknumerator.desktop" || fail "the desktop entry is not valid"
+fi
+
+start_program "$prefix"
+win=$(wait_window "Loknumerator 1.1.0")
+type_text "$win" 000
+type_text "$win" 005
+xdotool key Tab space
+wait_for_content "$prefix/Statistik.log" '000 005-9\r\n'
+echo "1 passed, 0 failed"

@@ -1,0 +1,103 @@
+# Helpers for tests of the real program in a real X window: Xvfb, xdotool, a stand-in browser.
+# Sourced by the test scripts; each script gets the directory of the built program as $1.
+set -euo pipefail
+
+BIN=$(cd "$1" && pwd)
+WORK=$(mktemp -d)
+PIDS=()
+
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+start_x() {
+    for tool in Xvfb xdotool xdpyinfo; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (./test.sh installs it)"
+    done
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    PIDS+=($!)
+    for _ in $(seq 100); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    export QT_QPA_PLATFORM=xcb
+}
+
+# A stand-in for the desktop's opener: records every address it is given, one a line.
+install_opener() {
+    mkdir -p "$WORK/fakebin"
+    cat >"$WORK/fakebin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >> "$WORK/opened"
+SCRIPT
+    chmod +x "$WORK/fakebin/xdg-open"
+    export PATH="$WORK/fakebin:$PATH"
+}
+
+# copy_program DIR: the program (and its licence) copied into DIR, as a user would unpack it.
+copy_program() {
+    mkdir -p "$1"
+    cp "$BIN/loknumerator" "$BIN/LICENSE.txt" "$1/"
+}
+
+# start_program DIR: starts DIR/loknumerator; its pid is in PROGRAM.
+start_program() {
+    (cd "$1" && exec env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ./loknumerator >"$WORK/program.log" 2>&1) &
+    PROGRAM=$!
+    PIDS+=("$PROGRAM")
+}
+
+# window_named TITLE: the id of a visible window with exactly that title, if there is one.
+window_named() {
+    local id
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# wait_window TITLE: prints the id of the visible window with exactly that title.
+wait_window() {
+    for _ in $(seq 150); do
+        window_named "$1" && return 0
+        sleep 0.1
+    done
+    fail "no window \"$1\" appeared; program output: $(cat "$WORK/program.log" 2>/dev/null)"
+}
+
+# click WINDOW X Y: a left click at X,Y inside the window.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.3
+}
+
+# type_keys WINDOW TEXT...: focuses the window and types.
+type_text() {
+    xdotool windowfocus --sync "$1"
+    xdotool type --delay 30 "$2"
+}
+
+# wait_for_file_content FILE EXPECTED: waits until FILE holds exactly EXPECTED (printf format).
+wait_for_content() {
+    local expected
+    expected=$(printf "$2" | od -An -c)
+    for _ in $(seq 100); do
+        [ -f "$1" ] && [ "$(od -An -c <"$1")" = "$expected" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 holds $(od -An -c <"$1" 2>/dev/null || echo nothing), expected $expected"
+}
