@@ -1,0 +1,145 @@
+// Printing the list for real, on a CUPS PDF queue as the default printer, and without a printer.
+#include "hauptfenster.h"
+#include "modalrecorder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+class TestDrucken : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Loknumerator")); }
+    void fortyEntriesOnOnePage();
+    void noPrinterIsAClearError();
+
+private:
+    std::unique_ptr<TForm1> windowWith(const QTemporaryDir &dir, int entries);
+};
+
+static QString loknummer(int i)
+{
+    const QString digits = QString::number(i * 1234 + 1000000).right(6);
+    return digits.left(3) + u' ' + digits.right(3) + QStringLiteral("-0");
+}
+
+static QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::unique_ptr<TForm1> TestDrucken::windowWith(const QTemporaryDir &dir, int entries)
+{
+    QFile f(dir.filePath(QStringLiteral("Statistik.log")));
+    if (!f.open(QIODevice::WriteOnly))
+        return nullptr;
+    for (int i = 0; i < entries; ++i)
+        f.write(loknummer(i).toLatin1() + "\r\n");
+    f.close();
+    auto window = std::make_unique<TForm1>(HistoryFile(f.fileName()));
+    window->show();
+    return window;
+}
+
+void TestDrucken::fortyEntriesOnOnePage()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    const bool pdfQueue =
+        !printer.isNull() && printer.makeAndModel().contains(QLatin1String("PDF"), Qt::CaseInsensitive);
+    if (!pdfQueue) {
+        const QString why = QStringLiteral("the default printer is not a CUPS PDF queue (%1); "
+                                           "this test prints only where no paper is used")
+                                .arg(printer.isNull() ? QStringLiteral("none") : printer.printerName());
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(why));
+        QSKIP(qPrintable(why));
+    }
+    const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
+    const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+
+    QTemporaryDir dir;
+    ModalRecorder modal;
+    auto window = windowWith(dir, 40);
+    QVERIFY(window);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Button5")), Qt::LeftButton);
+    QVERIFY2(modal.boxes.isEmpty(), qPrintable(modal.texts().join(u'|')));
+
+    QString pdf;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString &name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                if (!before.contains(name))
+                    pdf = out.filePath(name);
+            return !pdf.isEmpty() && run(QStringLiteral("pdfinfo"), {pdf}).contains(QLatin1String("Pages:"));
+        }(),
+        60000);
+
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")).match(info).hasMatch(),
+             qPrintable(info));
+
+    // Lines: the tops of the words' boxes (points from the top of the page), clustered. Words of
+    // one line differ by a fraction of a point, lines by a whole pitch.
+    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<double> wordTops;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\""));
+    for (auto m = word.globalMatch(boxes); m.hasNext();)
+        wordTops.push_back(m.next().captured(1).toDouble());
+    std::sort(wordTops.begin(), wordTops.end());
+    std::vector<double> y;
+    for (double top : wordTops)
+        if (y.empty() || top - y.back() > 3.0)
+            y.push_back(top);
+    QCOMPARE(int(y.size()), 40);
+
+    QPrinter reference(printer, QPrinter::HighResolution);
+    const double pointsPerPixel = 72.0 / reference.resolution();
+    const int h = QFontMetrics(window->font(), &reference).height();
+    const double pitch = (h + 5) * pointsPerPixel;
+    // Glyph boxes differ a little from line to line; over 39 gaps the pitch must be exact.
+    const double meanPitch = (y.back() - y.front()) / double(y.size() - 1);
+    QVERIFY2(std::abs(meanPitch - pitch) < 0.05,
+             qPrintable(QStringLiteral("mean pitch %1, expected %2").arg(meanPitch).arg(pitch)));
+    for (std::size_t i = 1; i < y.size(); ++i)
+        QVERIFY2(std::abs(y[i] - y[i - 1] - pitch) < 0.5,
+                 qPrintable(QStringLiteral("line %1: pitch %2, expected %3").arg(i).arg(y[i] - y[i - 1]).arg(pitch)));
+    const double top = reference.pageLayout().paintRect(QPageLayout::Point).top() + 50 * pointsPerPixel;
+    // pdftotext's word boxes reach about a quarter of the font size above the line's top; a missing
+    // top offset (3 pt here) would put the first line further off than that.
+    QVERIFY2(std::abs(y.front() - top) < 3.0,
+             qPrintable(QStringLiteral("first line at %1 pt, expected %2 pt").arg(y.front()).arg(top)));
+}
+
+// Run with CUPS_SERVER pointing nowhere, so that there is no default printer.
+void TestDrucken::noPrinterIsAClearError()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("a default printer is set up; this case runs in its own process without one");
+    QTemporaryDir dir;
+    ModalRecorder modal;
+    auto window = windowWith(dir, 3);
+    QVERIFY(window);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Button5")), Qt::LeftButton);
+    QCOMPARE(modal.boxes.size(), 1);
+    QCOMPARE(modal.boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(modal.boxes.first().text,
+             dialoge::standardErrorText(QStringLiteral("No default printer is set up")));
+}
+
+QTEST_MAIN(TestDrucken)
+#include "tst_drucken.moc"
