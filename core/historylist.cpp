@@ -7,6 +7,7 @@
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -44,6 +45,7 @@ HistoryList HistoryList::fromFileContent(QByteArray content)
     if (content.size() > kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
     HistoryList list;
+    list.m_spans.reserve(std::size_t(std::count(content.cbegin(), content.cend(), '\n')) + 1);
     const char *data = content.constData();
     const qsizetype n = content.size();
     qsizetype lineStart = 0;
@@ -64,14 +66,16 @@ HistoryList HistoryList::fromFileContent(QByteArray content)
 
 QByteArray HistoryList::toFileContent() const
 {
-    QByteArray out;
     qsizetype total = 0;
     for (const Span &s : m_spans)
-        total += s.length + 2;
-    out.reserve(total);
+        total += qsizetype(s.length) + 2;
+    QByteArray out(total, Qt::Uninitialized);
+    char *to = out.data();
     for (const Span &s : m_spans) {
-        out.append(m_buffer.constData() + s.offset, s.length);
-        out.append("\r\n", 2);
+        std::memcpy(to, m_buffer.constData() + s.offset, s.length);
+        to += s.length;
+        *to++ = '\r';
+        *to++ = '\n';
     }
     return out;
 }

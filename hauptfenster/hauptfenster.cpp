@@ -62,6 +62,9 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     ui->setupUi(this);
     setFixedSize(600, 413);
     fitLabelsToText();
+    // A full history has a million rows: laid out in batches, the window opens at once.
+    ui->ListBox1->setLayoutMode(QListView::Batched);
+    ui->ListBox1->setBatchSize(10000);
     ui->ListBox1->setModel(m_model);
 
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
