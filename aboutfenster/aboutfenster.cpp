@@ -17,8 +17,7 @@ const char *const TForm2::kProjectPage = "https://github.com/loknumerator/loknum
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , ui(std::make_unique<Ui::TForm2>())
-{
+    , ui(std::make_unique<Ui::TForm2>()) {
     ui->setupUi(this);
     setFixedSize(309, 286);
 
@@ -38,19 +37,16 @@ TForm2::TForm2(QWidget *parent)
 
 TForm2::~TForm2() = default;
 
-QString TForm2::licensePath()
-{
+QString TForm2::licensePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LICENSE.txt"));
 }
 
-void TForm2::showEvent(QShowEvent *event)
-{
+void TForm2::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     dialoge::guarded([this] { FormShow(); });
 }
 
-bool TForm2::eventFilter(QObject *watched, QEvent *event)
-{
+bool TForm2::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == ui->Label6)
@@ -61,24 +57,20 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm2::FormShow()
-{
+void TForm2::FormShow() {
     ui->Label5->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-void TForm2::Button1Click()
-{
+void TForm2::Button1Click() {
     accept();
 }
 
-void TForm2::Label6Click()
-{
+void TForm2::Label6Click() {
     desktop::open(QUrl(QString::fromLatin1(kProjectPage)));
 }
 
-void TForm2::Label7Click()
-{
+void TForm2::Label7Click() {
     desktop::openFile(licensePath());
 }

@@ -7,8 +7,7 @@
 #include <QApplication>
 #include <QIcon>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Loknumerator"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication app(argc, argv);

@@ -10,22 +10,20 @@
 
 namespace {
 
-QTemporaryDir &workDir()
-{
+QTemporaryDir &workDir() {
     static QTemporaryDir dir;
     return dir;
 }
 
-QString fileFor(int n, bool shuffled)
-{
-    const QString path = workDir().filePath(QStringLiteral("source-%1-%2.log").arg(n).arg(shuffled));
+QString fileFor(int n, bool shuffled) {
+    const QString path =
+        workDir().filePath(QStringLiteral("source-%1-%2.log").arg(n).arg(shuffled));
     if (!QFile::exists(path))
         writeFile(path, historyContent(n, shuffled));
     return path;
 }
 
-void calculationFileWork(benchmark::State &state)
-{
+void calculationFileWork(benchmark::State &state) {
     const int n = int(state.range(0));
     const bool shuffled = state.range(1) != 0;
     QFile source(fileFor(n, shuffled));
@@ -45,8 +43,7 @@ void calculationFileWork(benchmark::State &state)
     state.SetLabel(shuffled ? "shuffled" : "sorted");
 }
 
-void sortUnique(benchmark::State &state)
-{
+void sortUnique(benchmark::State &state) {
     const int n = int(state.range(0));
     const bool shuffled = state.range(1) != 0;
     const QString source = fileFor(n, shuffled);
@@ -56,7 +53,8 @@ void sortUnique(benchmark::State &state)
     for (auto _ : state) {
         QProcess sort;
         sort.setEnvironment(environment);
-        sort.start(QStringLiteral("sort"), {QStringLiteral("-u"), source, QStringLiteral("-o"), out});
+        sort.start(QStringLiteral("sort"),
+                   {QStringLiteral("-u"), source, QStringLiteral("-o"), out});
         sort.waitForFinished(-1);
     }
     state.SetLabel(shuffled ? "LC_ALL=C sort -u, shuffled" : "LC_ALL=C sort -u, sorted");
@@ -66,11 +64,10 @@ void sortUnique(benchmark::State &state)
 class Reporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
+    void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                             benchmark::GetTimeUnitMultiplier(run.time_unit);
+            seconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -81,16 +78,20 @@ BENCHMARK(calculationFileWork)
     ->ArgsProduct({{1000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(sortUnique)->ArgsProduct({{1000000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sortUnique)
+    ->ArgsProduct({{1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *order : {"0", "1"}) {
-        const auto ours = reporter.seconds.find(std::string("calculationFileWork/1000000/") + order + "/real_time");
-        const auto sort = reporter.seconds.find(std::string("sortUnique/1000000/") + order + "/real_time");
+        const auto ours = reporter.seconds.find(std::string("calculationFileWork/1000000/") +
+                                                order + "/real_time");
+        const auto sort =
+            reporter.seconds.find(std::string("sortUnique/1000000/") + order + "/real_time");
         if (ours != reporter.seconds.end() && sort != reporter.seconds.end())
             std::printf("1,000,000 entries, %s: calculation's file work / sort -u = %.2f\n",
                         order[0] == '0' ? "sorted" : "shuffled", ours->second / sort->second);

@@ -13,8 +13,7 @@
 namespace {
 
 // The child: builds the window as the program does, and quits once it has been painted.
-int showWindow(int argc, char **argv, const QString &history)
-{
+int showWindow(int argc, char **argv, const QString &history) {
     QApplication app(argc, argv);
     TForm1 window{HistoryFile(history)};
     window.show();
@@ -22,8 +21,7 @@ int showWindow(int argc, char **argv, const QString &history)
     return QApplication::exec();
 }
 
-double medianStartMs(const QString &history, int runs)
-{
+double medianStartMs(const QString &history, int runs) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         QProcess child;
@@ -39,8 +37,7 @@ double medianStartMs(const QString &history, int runs)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--child")
         return showWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
 

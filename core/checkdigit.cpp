@@ -7,8 +7,7 @@
 
 namespace {
 
-int digitValue(QChar c)
-{
+int digitValue(QChar c) {
     if (c >= u'0' && c <= u'9')
         return c.unicode() - u'0';
     throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(c));
@@ -16,8 +15,7 @@ int digitValue(QChar c)
 
 } // namespace
 
-int ComputeCheckDigit(QStringView baureihe, QStringView ordnungsnummer)
-{
+int ComputeCheckDigit(QStringView baureihe, QStringView ordnungsnummer) {
     // The weighted products are written one after the other and read back as one number; its
     // digit sum is the sum of the products' digit sums.
     QString joined;
@@ -36,22 +34,19 @@ int ComputeCheckDigit(QStringView baureihe, QStringView ordnungsnummer)
     return (10 - sum % 10) % 10;
 }
 
-QString FormatLoknummer(QStringView baureihe, QStringView ordnungsnummer, int checkDigit)
-{
+QString FormatLoknummer(QStringView baureihe, QStringView ordnungsnummer, int checkDigit) {
     return baureihe.toString() + u' ' + ordnungsnummer.toString() + u'-' +
            QString::number(checkDigit);
 }
 
-int DigitSum(int n)
-{
+int DigitSum(int n) {
     int sum = 0;
     for (QChar c : QString::number(n))
         sum += c.unicode() - u'0';
     return sum;
 }
 
-bool isDigitGroup(QStringView text)
-{
+bool isDigitGroup(QStringView text) {
     return text.size() == 3 &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }

@@ -7,7 +7,8 @@
 class LokError : public std::runtime_error {
 public:
     explicit LokError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message) {}
     const QString &message() const noexcept { return m_message; }
 
 private:

@@ -18,8 +18,7 @@
 
 namespace {
 
-QString fileMessage(const char *what, const QString &path, const QString &reason)
-{
+QString fileMessage(const char *what, const QString &path, const QString &reason) {
     return QStringLiteral("%1 \"%2\": %3")
         .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason);
 }
@@ -27,17 +26,13 @@ QString fileMessage(const char *what, const QString &path, const QString &reason
 } // namespace
 
 HistoryFile::HistoryFile(QString path)
-    : m_path(std::move(path))
-{
-}
+    : m_path(std::move(path)) {}
 
-QString HistoryFile::besideExecutable()
-{
+QString HistoryFile::besideExecutable() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Statistik.log"));
 }
 
-void HistoryFile::AppendToHistory(const QString &text) const
-{
+void HistoryFile::AppendToHistory(const QString &text) const {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         return;
@@ -51,8 +46,7 @@ void HistoryFile::AppendToHistory(const QString &text) const
     file.write(line);
 }
 
-HistoryList HistoryFile::ReadHistory() const
-{
+HistoryList HistoryFile::ReadHistory() const {
     QFile file(m_path);
     if (!file.exists())
         return {};
@@ -67,27 +61,23 @@ HistoryList HistoryFile::ReadHistory() const
     return list;
 }
 
-void HistoryFile::WriteHistory(const HistoryList &list) const
-{
+void HistoryFile::WriteHistory(const HistoryList &list) const {
     writeFileAtomically(m_path, list.toFileContent());
 }
 
-void HistoryFile::ReloadHistory(HistoryList &target, bool rewrite) const
-{
+void HistoryFile::ReloadHistory(HistoryList &target, bool rewrite) const {
     target.clear();
     target = ReadHistory();
     if (rewrite)
         WriteHistory(target);
 }
 
-void HistoryFile::ClearHistory(HistoryList &target) const
-{
+void HistoryFile::ClearHistory(HistoryList &target) const {
     target.clear();
     WriteHistory(target);
 }
 
-void writeFileAtomically(const QString &path, const QByteArray &content)
-{
+void writeFileAtomically(const QString &path, const QByteArray &content) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(fileMessage("Unable to create file", path, file.errorString()));
@@ -100,8 +90,7 @@ void writeFileAtomically(const QString &path, const QByteArray &content)
         throw FileError(fileMessage("Unable to write file", path, file.errorString()));
 }
 
-void writeNewFile(const QString &path, const QByteArray &content)
-{
+void writeNewFile(const QString &path, const QByteArray &content) {
     const QFileInfo info(path);
     const auto refuse = [&path] {
         return FileExistsError(fileMessage("File exists", path, QStringLiteral("File exists")));
@@ -119,7 +108,8 @@ void writeNewFile(const QString &path, const QByteArray &content)
         throw FileError(fileMessage("Unable to write file", path, temp.errorString()));
 #ifdef Q_OS_UNIX
     if (::fsync(temp.handle()) != 0)
-        throw FileError(fileMessage("Unable to write file", path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw FileError(fileMessage("Unable to write file", path,
+                                    QString::fromLocal8Bit(std::strerror(errno))));
 #endif
     std::error_code linkError;
     std::filesystem::create_hard_link(temp.fileName().toStdWString(), path.toStdWString(),

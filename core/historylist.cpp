@@ -17,8 +17,7 @@ constexpr qsizetype kMaxBuffer = std::numeric_limits<std::uint32_t>::max();
 
 // "ddd ddd-d" as the number ddddddd. Such entries are equal exactly when their numbers are, and
 // the collation orders them as their numbers (first differing position decides, digit by digit).
-std::optional<std::uint32_t> loknummerKey(QByteArrayView entry)
-{
+std::optional<std::uint32_t> loknummerKey(QByteArrayView entry) {
     if (entry.size() != 9 || entry[3] != ' ' || entry[7] != '-')
         return std::nullopt;
     std::uint32_t key = 0;
@@ -31,8 +30,7 @@ std::optional<std::uint32_t> loknummerKey(QByteArrayView entry)
     return key;
 }
 
-QCollator historyCollator()
-{
+QCollator historyCollator() {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
@@ -40,8 +38,7 @@ QCollator historyCollator()
 
 } // namespace
 
-HistoryList HistoryList::fromFileContent(QByteArray content)
-{
+HistoryList HistoryList::fromFileContent(QByteArray content) {
     if (content.size() > kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
     HistoryList list;
@@ -64,8 +61,7 @@ HistoryList HistoryList::fromFileContent(QByteArray content)
     return list;
 }
 
-QByteArray HistoryList::toFileContent() const
-{
+QByteArray HistoryList::toFileContent() const {
     qsizetype total = 0;
     for (const Span &s : m_spans)
         total += qsizetype(s.length) + 2;
@@ -80,14 +76,12 @@ QByteArray HistoryList::toFileContent() const
     return out;
 }
 
-QByteArrayView HistoryList::bytes(qsizetype i) const
-{
+QByteArrayView HistoryList::bytes(qsizetype i) const {
     const Span &s = m_spans[std::size_t(i)];
     return QByteArrayView(m_buffer.constData() + s.offset, s.length);
 }
 
-QList<QByteArray> HistoryList::entries() const
-{
+QList<QByteArray> HistoryList::entries() const {
     QList<QByteArray> result;
     result.reserve(size());
     for (qsizetype i = 0; i < size(); ++i)
@@ -95,23 +89,20 @@ QList<QByteArray> HistoryList::entries() const
     return result;
 }
 
-void HistoryList::append(QByteArrayView entry)
-{
+void HistoryList::append(QByteArrayView entry) {
     if (m_buffer.size() + entry.size() > kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
     m_spans.push_back({std::uint32_t(m_buffer.size()), std::uint32_t(entry.size())});
     m_buffer.append(entry);
 }
 
-void HistoryList::clear()
-{
+void HistoryList::clear() {
     m_spans.clear();
     m_spans.shrink_to_fit();
     m_buffer.clear();
 }
 
-void SortUnique(HistoryList &list)
-{
+void SortUnique(HistoryList &list) {
     using Span = HistoryList::Span;
 
     // Numbers of the usual form: sorted by (number, position), so the first of equal ones stays.

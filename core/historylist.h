@@ -30,8 +30,7 @@ public:
     void append(QByteArrayView entry);
     void clear();
 
-    friend bool operator==(const HistoryList &a, const HistoryList &b)
-    {
+    friend bool operator==(const HistoryList &a, const HistoryList &b) {
         return a.entries() == b.entries();
     }
     friend void SortUnique(HistoryList &list);

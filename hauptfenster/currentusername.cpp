@@ -4,8 +4,8 @@
 #include "errors.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <lmcons.h>
+#include <windows.h>
 #else
 #include <cstring>
 #include <pwd.h>
@@ -13,8 +13,7 @@
 #include <vector>
 #endif
 
-QString CurrentUserName()
-{
+QString CurrentUserName() {
 #ifdef Q_OS_WIN
     wchar_t buffer[UNLEN + 1];
     DWORD length = UNLEN + 1;
@@ -32,8 +31,8 @@ QString CurrentUserName()
         throw SystemError(QStringLiteral("Unable to read the user name: %1")
                               .arg(QString::fromLocal8Bit(std::strerror(rc))));
     if (!found)
-        throw SystemError(QStringLiteral("Unable to read the user name: no account for user id %1")
-                              .arg(uid));
+        throw SystemError(
+            QStringLiteral("Unable to read the user name: no account for user id %1").arg(uid));
     return QString::fromLocal8Bit(entry.pw_name);
 #endif
 }

@@ -3,8 +3,7 @@
 
 namespace {
 
-bool isDigitOf(QChar c, int base)
-{
+bool isDigitOf(QChar c, int base) {
     const char16_t u = c.unicode();
     int value = -1;
     if (u >= u'0' && u <= u'9')
@@ -18,8 +17,7 @@ bool isDigitOf(QChar c, int base)
 
 } // namespace
 
-bool parsesAsInteger(QStringView text)
-{
+bool parsesAsInteger(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))

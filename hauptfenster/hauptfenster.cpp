@@ -13,7 +13,6 @@
 #include "version.h"
 
 #include <QClipboard>
-#include <algorithm>
 #include <QDate>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -24,6 +23,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -32,16 +32,14 @@ const QColor kFieldComplete(0x00, 0x80, 0x00);
 
 // The locale's long time format without its time-zone part, which the status panel has no room
 // for: hours, minutes and seconds in the locale's order and separators.
-QString timeWithSeconds(const QLocale &locale, const QTime &time)
-{
+QString timeWithSeconds(const QLocale &locale, const QTime &time) {
     static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.replace(zone, QStringLiteral(" "));
     return locale.toString(time, format.trimmed());
 }
 
-void centreOnScreen(QWidget *window)
-{
+void centreOnScreen(QWidget *window) {
     if (const QScreen *screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
@@ -57,8 +55,7 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     , m_model(new HistoryModel(this))
     , PopupMenu1(new QMenu(this))
     , SaveDialog1(new QFileDialog(this, QStringLiteral("Save file as")))
-    , Timer1(new QTimer(this))
-{
+    , Timer1(new QTimer(this)) {
     ui->setupUi(this);
     setFixedSize(600, 413);
     fitLabelsToText();
@@ -110,31 +107,28 @@ TForm1::~TForm1() = default;
 // Labels size themselves to their text, as the design means them to, whatever the desktop's
 // font; the explanatory line keeps its width and wraps onto as many lines as it needs. The count
 // panel takes the rest of the status bar so that its text is never cut off.
-void TForm1::fitLabelsToText()
-{
+void TForm1::fitLabelsToText() {
     for (QLabel *label : {ui->Label2, ui->Label5, ui->Label6, ui->Label7})
         label->adjustSize();
-    ui->Label4->resize(ui->Label4->width(),
-                       std::max(ui->Label4->height(), ui->Label4->heightForWidth(ui->Label4->width())));
+    ui->Label4->resize(
+        ui->Label4->width(),
+        std::max(ui->Label4->height(), ui->Label4->heightForWidth(ui->Label4->width())));
     QLabel *count = ui->StatusPanel3;
     count->resize(std::max(count->width(), ui->StatusBar1->width() - count->x()), count->height());
 }
 
-void TForm1::FormCreate()
-{
+void TForm1::FormCreate() {
     m_model->reload(m_history, false);
     ui->Label3->clear();
     UpdateCountPanel();
 }
 
-void TForm1::showEvent(QShowEvent *event)
-{
+void TForm1::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     dialoge::guarded([this] { FormShow(); });
 }
 
-void TForm1::FormShow()
-{
+void TForm1::FormShow() {
     const QString version = QString::fromLatin1(kVersion);
     ui->Label2->setText(QStringLiteral("Version ") + version);
     ui->Label2->adjustSize();
@@ -142,8 +136,7 @@ void TForm1::FormShow()
     ui->Edit1->setFocus();
 }
 
-void TForm1::Timer1Timer()
-{
+void TForm1::Timer1Timer() {
     UserName = CurrentUserName();
     ui->StatusPanel0->setText(QStringLiteral("User: ") + UserName);
     const QLocale locale;
@@ -151,21 +144,19 @@ void TForm1::Timer1Timer()
     ui->StatusPanel2->setText(timeWithSeconds(locale, QTime::currentTime()));
 }
 
-void TForm1::UpdateCountPanel()
-{
+void TForm1::UpdateCountPanel() {
     const qsizetype n = m_model->list().size();
-    ui->StatusPanel3->setText(QString::number(n) + (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
-                                                           : QStringLiteral(" gespeicherte Loknummern")));
+    ui->StatusPanel3->setText(QString::number(n) +
+                              (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
+                                      : QStringLiteral(" gespeicherte Loknummern")));
 }
 
-void TForm1::Button1Click()
-{
+void TForm1::Button1Click() {
     if (m_about)
         dialoge::execModal(m_about);
 }
 
-void TForm1::Edit1Change()
-{
+void TForm1::Edit1Change() {
     if (ui->Edit1->text().size() != 3)
         return;
     ui->Edit2->setFocus();
@@ -174,8 +165,7 @@ void TForm1::Edit1Change()
     ui->Edit1->setPalette(palette);
 }
 
-void TForm1::Edit2Change()
-{
+void TForm1::Edit2Change() {
     if (ui->Edit2->text().size() != 3)
         return;
     QPalette palette = ui->Edit2->palette();
@@ -183,22 +173,20 @@ void TForm1::Edit2Change()
     ui->Edit2->setPalette(palette);
 }
 
-bool TForm1::ValidateField(QLineEdit *field)
-{
+bool TForm1::ValidateField(QLineEdit *field) {
     if (parsesAsInteger(field->text()))
         return true;
     rejectField(field);
     return false;
 }
 
-void TForm1::rejectField(QLineEdit *field)
-{
-    dialoge::warning(this, u'"' + field->text() + QStringLiteral("\" ist keine gültige Zifferneingabe."));
+void TForm1::rejectField(QLineEdit *field) {
+    dialoge::warning(this,
+                     u'"' + field->text() + QStringLiteral("\" ist keine gültige Zifferneingabe."));
     ui->Edit1->setFocus();
 }
 
-void TForm1::ButtonRECHClick()
-{
+void TForm1::ButtonRECHClick() {
     if (!ValidateField(ui->Edit1) || !ValidateField(ui->Edit2))
         return;
     for (QLineEdit *field : {ui->Edit1, ui->Edit2}) {
@@ -229,16 +217,14 @@ void TForm1::ButtonRECHClick()
     ui->Edit1->setFocus();
 }
 
-QString TForm1::SelectedEntry() const
-{
+QString TForm1::SelectedEntry() const {
     QString entry;
     for (const QModelIndex &index : ui->ListBox1->selectionModel()->selectedIndexes())
         entry = index.data().toString();
     return entry;
 }
 
-void TForm1::exportList()
-{
+void TForm1::exportList() {
     if (dialoge::execModal(SaveDialog1) != QDialog::Accepted)
         return;
     const QString chosen = SaveDialog1->selectedFiles().value(0);
@@ -253,27 +239,23 @@ void TForm1::exportList()
     }
 }
 
-void TForm1::printList()
-{
+void TForm1::printList() {
     PrintList(m_model->list(), font());
 }
 
-void TForm1::clearList()
-{
+void TForm1::clearList() {
     m_model->clear(m_history);
     ui->StatusPanel3->setText(QStringLiteral("keine gespeicherten Loknummern"));
 }
 
-QUrl TForm1::searchUrl(const QString &entry)
-{
+QUrl TForm1::searchUrl(const QString &entry) {
     QUrl url(QString::fromLatin1(kSearchAddress));
     url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(entry)),
                  QUrl::StrictMode);
     return url;
 }
 
-void TForm1::searchWeb()
-{
+void TForm1::searchWeb() {
     const QString entry = SelectedEntry();
     if (entry.isEmpty()) {
         dialoge::error(this, QStringLiteral("Bitte Lok aus der Liste auswählen."));
@@ -282,7 +264,6 @@ void TForm1::searchWeb()
     desktop::open(searchUrl(entry));
 }
 
-void TForm1::copyEntry()
-{
+void TForm1::copyEntry() {
     QGuiApplication::clipboard()->setText(SelectedEntry());
 }

@@ -11,8 +11,7 @@
 #include <QPrinterInfo>
 #include <QScopeGuard>
 
-void PrintList(const HistoryList &list, const QFont &font)
-{
+void PrintList(const HistoryList &list, const QFont &font) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         throw SystemError(QStringLiteral("No default printer is set up"));
@@ -39,6 +38,6 @@ void PrintList(const HistoryList &list, const QFont &font)
     }
     abortJob.dismiss();
     if (!painter.end())
-        throw SystemError(QStringLiteral("The print job on the printer \"%1\" failed")
-                              .arg(info.printerName()));
+        throw SystemError(
+            QStringLiteral("The print job on the printer \"%1\" failed").arg(info.printerName()));
 }

@@ -20,8 +20,7 @@ public:
         QMessageBox::StandardButtons buttons;
     };
 
-    ModalRecorder()
-    {
+    ModalRecorder() {
         dialoge::setModalHandler([this](QDialog *dialog) { return answer(dialog); });
     }
     ~ModalRecorder() { dialoge::setModalHandler({}); }
@@ -35,8 +34,7 @@ public:
     QFileDialog *lastFileDialog = nullptr;
     std::function<int(QDialog *)> otherDialog;
 
-    QStringList texts() const
-    {
+    QStringList texts() const {
         QStringList result;
         for (const Box &b : boxes)
             result.append(b.text);
@@ -44,8 +42,7 @@ public:
     }
 
 private:
-    int answer(QDialog *dialog)
-    {
+    int answer(QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             boxes.append({box->icon(), box->windowTitle(), box->text(), box->standardButtons()});
             return QMessageBox::Ok;

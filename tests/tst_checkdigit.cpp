@@ -19,27 +19,35 @@ private slots:
     void digitGroup();
 };
 
-void TestCheckDigit::workedValues_data()
-{
+void TestCheckDigit::workedValues_data() {
     QTest::addColumn<QString>("baureihe");
     QTest::addColumn<QString>("ordnungsnummer");
     QTest::addColumn<int>("checkDigit");
     QTest::addColumn<QString>("loknummer");
 
-    QTest::newRow("103 245: S 13") << "103" << "245" << 7 << "103 245-7";
-    QTest::newRow("218 001: S 14") << "218" << "001" << 6 << "218 001-6";
-    QTest::newRow("123 456: S 24") << "123" << "456" << 6 << "123 456-6";
-    QTest::newRow("000 000: S 0") << "000" << "000" << 0 << "000 000-0";
-    QTest::newRow("190 000: S 10") << "190" << "000" << 0 << "190 000-0";
-    QTest::newRow("000 005: S 1") << "000" << "005" << 9 << "000 005-9";
-    QTest::newRow("599 999: S 50") << "599" << "999" << 0 << "599 999-0";
-    QTest::newRow("699 999: S 51") << "699" << "999" << 9 << "699 999-9";
-    QTest::newRow("999 999: S 54") << "999" << "999" << 6 << "999 999-6";
-    QTest::newRow("leading zeros kept: 001 002") << "001" << "002" << 5 << "001 002-5";
+    QTest::newRow("103 245: S 13") << "103"
+                                   << "245" << 7 << "103 245-7";
+    QTest::newRow("218 001: S 14") << "218"
+                                   << "001" << 6 << "218 001-6";
+    QTest::newRow("123 456: S 24") << "123"
+                                   << "456" << 6 << "123 456-6";
+    QTest::newRow("000 000: S 0") << "000"
+                                  << "000" << 0 << "000 000-0";
+    QTest::newRow("190 000: S 10") << "190"
+                                   << "000" << 0 << "190 000-0";
+    QTest::newRow("000 005: S 1") << "000"
+                                  << "005" << 9 << "000 005-9";
+    QTest::newRow("599 999: S 50") << "599"
+                                   << "999" << 0 << "599 999-0";
+    QTest::newRow("699 999: S 51") << "699"
+                                   << "999" << 9 << "699 999-9";
+    QTest::newRow("999 999: S 54") << "999"
+                                   << "999" << 6 << "999 999-6";
+    QTest::newRow("leading zeros kept: 001 002") << "001"
+                                                 << "002" << 5 << "001 002-5";
 }
 
-void TestCheckDigit::workedValues()
-{
+void TestCheckDigit::workedValues() {
     QFETCH(QString, baureihe);
     QFETCH(QString, ordnungsnummer);
     QFETCH(int, checkDigit);
@@ -50,8 +58,7 @@ void TestCheckDigit::workedValues()
     QCOMPARE(FormatLoknummer(baureihe, ordnungsnummer, computed), loknummer);
 }
 
-void TestCheckDigit::digitSum_data()
-{
+void TestCheckDigit::digitSum_data() {
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("sum");
     QTest::newRow("0") << 0 << 0;
@@ -60,37 +67,53 @@ void TestCheckDigit::digitSum_data()
     QTest::newRow("largest joined products") << 918918918 << 54;
 }
 
-void TestCheckDigit::digitSum()
-{
+void TestCheckDigit::digitSum() {
     QFETCH(int, n);
     QFETCH(int, sum);
     QCOMPARE(DigitSum(n), sum);
 }
 
-void TestCheckDigit::conversionError_data()
-{
+void TestCheckDigit::conversionError_data() {
     QTest::addColumn<QString>("baureihe");
     QTest::addColumn<QString>("ordnungsnummer");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("sign") << "-12" << "345" << "\"-\" is an invalid integer";
-    QTest::newRow("plus sign") << "+12" << "345" << "\"+\" is an invalid integer";
-    QTest::newRow("leading blank") << " 12" << "345" << "\" \" is an invalid integer";
-    QTest::newRow("leading tab") << "\t12" << "345" << "\"\t\" is an invalid integer";
-    QTest::newRow("dollar prefix") << "$1F" << "345" << "\"$\" is an invalid integer";
-    QTest::newRow("0x prefix names the x") << "0x1" << "345" << "\"x\" is an invalid integer";
-    QTest::newRow("first bad character wins") << "1FZ" << "345" << "\"F\" is an invalid integer";
-    QTest::newRow("in the second group") << "123" << "4%5" << "\"%\" is an invalid integer";
+    QTest::newRow("sign") << "-12"
+                          << "345"
+                          << "\"-\" is an invalid integer";
+    QTest::newRow("plus sign") << "+12"
+                               << "345"
+                               << "\"+\" is an invalid integer";
+    QTest::newRow("leading blank") << " 12"
+                                   << "345"
+                                   << "\" \" is an invalid integer";
+    QTest::newRow("leading tab") << "\t12"
+                                 << "345"
+                                 << "\"\t\" is an invalid integer";
+    QTest::newRow("dollar prefix") << "$1F"
+                                   << "345"
+                                   << "\"$\" is an invalid integer";
+    QTest::newRow("0x prefix names the x") << "0x1"
+                                           << "345"
+                                           << "\"x\" is an invalid integer";
+    QTest::newRow("first bad character wins") << "1FZ"
+                                              << "345"
+                                              << "\"F\" is an invalid integer";
+    QTest::newRow("in the second group") << "123"
+                                         << "4%5"
+                                         << "\"%\" is an invalid integer";
     QTest::newRow("fullwidth digit is no digit")
-        << QString::fromUtf8("\xef\xbc\x91" "23") << "456"
-        << QString::fromUtf8("\"\xef\xbc\x91\" is an invalid integer");
+        << QString::fromUtf8("\xef\xbc\x91"
+                             "23")
+        << "456" << QString::fromUtf8("\"\xef\xbc\x91\" is an invalid integer");
     QTest::newRow("arabic-indic digit is no digit")
-        << "123" << QString::fromUtf8("4\xd9\xa5" "6")
+        << "123"
+        << QString::fromUtf8("4\xd9\xa5"
+                             "6")
         << QString::fromUtf8("\"\xd9\xa5\" is an invalid integer");
 }
 
-void TestCheckDigit::conversionError()
-{
+void TestCheckDigit::conversionError() {
     QFETCH(QString, baureihe);
     QFETCH(QString, ordnungsnummer);
     QFETCH(QString, message);
@@ -105,8 +128,7 @@ void TestCheckDigit::conversionError()
 
 // Written apart from the program's rule: Luhn over the six digits, doubling every second digit
 // from the right and subtracting 9 from a doubled value above 9.
-static int luhnCheckDigit(int sixDigits)
-{
+static int luhnCheckDigit(int sixDigits) {
     int sum = 0;
     for (int position = 0; position < 6; ++position, sixDigits /= 10) {
         int d = sixDigits % 10;
@@ -120,8 +142,7 @@ static int luhnCheckDigit(int sixDigits)
     return sum % 10 == 0 ? 0 : 10 - sum % 10;
 }
 
-void TestCheckDigit::everyNumberAgainstLuhn()
-{
+void TestCheckDigit::everyNumberAgainstLuhn() {
     for (int number = 0; number < 1000000; ++number) {
         const QString baureihe = QString::number(number / 1000).rightJustified(3, u'0');
         const QString ordnungsnummer = QString::number(number % 1000).rightJustified(3, u'0');
@@ -135,8 +156,7 @@ void TestCheckDigit::everyNumberAgainstLuhn()
     }
 }
 
-void TestCheckDigit::digitGroup_data()
-{
+void TestCheckDigit::digitGroup_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isGroup");
     QTest::newRow("three digits") << "007" << true;
@@ -145,11 +165,12 @@ void TestCheckDigit::digitGroup_data()
     QTest::newRow("sign") << "-12" << false;
     QTest::newRow("blank") << " 12" << false;
     QTest::newRow("hex") << "0x1" << false;
-    QTest::newRow("fullwidth") << QString::fromUtf8("\xef\xbc\x91" "23") << false;
+    QTest::newRow("fullwidth") << QString::fromUtf8("\xef\xbc\x91"
+                                                    "23")
+                               << false;
 }
 
-void TestCheckDigit::digitGroup()
-{
+void TestCheckDigit::digitGroup() {
     QFETCH(QString, text);
     QFETCH(bool, isGroup);
     QCOMPARE(isDigitGroup(text), isGroup);

@@ -29,22 +29,19 @@ private:
     std::unique_ptr<TForm1> windowWith(const QTemporaryDir &dir, int entries);
 };
 
-static QString loknummer(int i)
-{
+static QString loknummer(int i) {
     const QString digits = QString::number(i * 1234 + 1000000).right(6);
     return digits.left(3) + u' ' + digits.right(3) + QStringLiteral("-0");
 }
 
-static QString run(const QString &program, const QStringList &arguments)
-{
+static QString run(const QString &program, const QStringList &arguments) {
     QProcess p;
     p.start(program, arguments);
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-std::unique_ptr<TForm1> TestDrucken::windowWith(const QTemporaryDir &dir, int entries)
-{
+std::unique_ptr<TForm1> TestDrucken::windowWith(const QTemporaryDir &dir, int entries) {
     QFile f(dir.filePath(QStringLiteral("Statistik.log")));
     if (!f.open(QIODevice::WriteOnly))
         return nullptr;
@@ -56,15 +53,15 @@ std::unique_ptr<TForm1> TestDrucken::windowWith(const QTemporaryDir &dir, int en
     return window;
 }
 
-void TestDrucken::fortyEntriesOnOnePage()
-{
+void TestDrucken::fortyEntriesOnOnePage() {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    const bool pdfQueue =
-        !printer.isNull() && printer.makeAndModel().contains(QLatin1String("PDF"), Qt::CaseInsensitive);
+    const bool pdfQueue = !printer.isNull() && printer.makeAndModel().contains(QLatin1String("PDF"),
+                                                                               Qt::CaseInsensitive);
     if (!pdfQueue) {
-        const QString why = QStringLiteral("the default printer is not a CUPS PDF queue (%1); "
-                                           "this test prints only where no paper is used")
-                                .arg(printer.isNull() ? QStringLiteral("none") : printer.printerName());
+        const QString why =
+            QStringLiteral("the default printer is not a CUPS PDF queue (%1); "
+                           "this test prints only where no paper is used")
+                .arg(printer.isNull() ? QStringLiteral("none") : printer.printerName());
         if (qEnvironmentVariable("CI") == QLatin1String("true"))
             QFAIL(qPrintable(why));
         QSKIP(qPrintable(why));
@@ -85,7 +82,8 @@ void TestDrucken::fortyEntriesOnOnePage()
             for (const QString &name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files))
                 if (!before.contains(name))
                     pdf = out.filePath(name);
-            return !pdf.isEmpty() && run(QStringLiteral("pdfinfo"), {pdf}).contains(QLatin1String("Pages:"));
+            return !pdf.isEmpty() &&
+                   run(QStringLiteral("pdfinfo"), {pdf}).contains(QLatin1String("Pages:"));
         }(),
         60000);
 
@@ -95,9 +93,11 @@ void TestDrucken::fortyEntriesOnOnePage()
 
     // Lines: the tops of the words' boxes (points from the top of the page), clustered. Words of
     // one line differ by a fraction of a point, lines by a whole pitch.
-    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString boxes =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     std::vector<double> wordTops;
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\""));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\""));
     for (auto m = word.globalMatch(boxes); m.hasNext();)
         wordTops.push_back(m.next().captured(1).toDouble());
     std::sort(wordTops.begin(), wordTops.end());
@@ -117,17 +117,21 @@ void TestDrucken::fortyEntriesOnOnePage()
              qPrintable(QStringLiteral("mean pitch %1, expected %2").arg(meanPitch).arg(pitch)));
     for (std::size_t i = 1; i < y.size(); ++i)
         QVERIFY2(std::abs(y[i] - y[i - 1] - pitch) < 0.5,
-                 qPrintable(QStringLiteral("line %1: pitch %2, expected %3").arg(i).arg(y[i] - y[i - 1]).arg(pitch)));
-    const double top = reference.pageLayout().paintRect(QPageLayout::Point).top() + 50 * pointsPerPixel;
+                 qPrintable(QStringLiteral("line %1: pitch %2, expected %3")
+                                .arg(i)
+                                .arg(y[i] - y[i - 1])
+                                .arg(pitch)));
+    const double top =
+        reference.pageLayout().paintRect(QPageLayout::Point).top() + 50 * pointsPerPixel;
     // pdftotext's word boxes reach about a quarter of the font size above the line's top; a missing
     // top offset (3 pt here) would put the first line further off than that.
-    QVERIFY2(std::abs(y.front() - top) < 3.0,
-             qPrintable(QStringLiteral("first line at %1 pt, expected %2 pt").arg(y.front()).arg(top)));
+    QVERIFY2(
+        std::abs(y.front() - top) < 3.0,
+        qPrintable(QStringLiteral("first line at %1 pt, expected %2 pt").arg(y.front()).arg(top)));
 }
 
 // Run with CUPS_SERVER pointing nowhere, so that there is no default printer.
-void TestDrucken::noPrinterIsAClearError()
-{
+void TestDrucken::noPrinterIsAClearError() {
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("a default printer is set up; this case runs in its own process without one");
     QTemporaryDir dir;

@@ -11,8 +11,7 @@ private slots:
     void parsesAsInteger();
 };
 
-void TestFeldpruefung::parsesAsInteger_data()
-{
+void TestFeldpruefung::parsesAsInteger_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
 
@@ -46,11 +45,12 @@ void TestFeldpruefung::parsesAsInteger_data()
     QTest::newRow("octal digit out of base") << "&18" << false;
     QTest::newRow("hex letter out of range") << "$G" << false;
     QTest::newRow("two prefixes") << "$x1" << false;
-    QTest::newRow("fullwidth digit") << QString::fromUtf8("\xef\xbc\x91" "2") << false;
+    QTest::newRow("fullwidth digit") << QString::fromUtf8("\xef\xbc\x91"
+                                                          "2")
+                                     << false;
 }
 
-void TestFeldpruefung::parsesAsInteger()
-{
+void TestFeldpruefung::parsesAsInteger() {
     QFETCH(QString, text);
     QFETCH(bool, accepted);
     QCOMPARE(::parsesAsInteger(text), accepted);

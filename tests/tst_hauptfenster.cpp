@@ -41,16 +41,14 @@ private:
     void writeHistory(const QByteArray &bytes);
     QByteArray historyBytes() const;
     void startWindow();
-    template <class T> T *control(const char *name) const
-    {
+    template <class T> T *control(const char *name) const {
         T *c = m_window->findChild<T *>(QLatin1String(name));
         if (!c)
             qFatal("no control %s", name);
         return c;
     }
     QString countPanel() const { return control<QLabel>("StatusPanel3")->text(); }
-    void typeInto(const char *field, const QString &text)
-    {
+    void typeInto(const char *field, const QString &text) {
         QTest::keyClicks(control<QLineEdit>(field), text);
     }
     void calculate(const QString &baureihe, const QString &ordnungsnummer);
@@ -62,52 +60,45 @@ private:
     QString m_path;
 };
 
-void TestHauptfenster::init()
-{
+void TestHauptfenster::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("Statistik.log"));
     m_modal = std::make_unique<ModalRecorder>();
 }
 
-void TestHauptfenster::cleanup()
-{
+void TestHauptfenster::cleanup() {
     m_window.reset();
     m_modal.reset();
     m_dir.reset();
 }
 
-void TestHauptfenster::writeHistory(const QByteArray &bytes)
-{
+void TestHauptfenster::writeHistory(const QByteArray &bytes) {
     QFile f(m_path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QByteArray TestHauptfenster::historyBytes() const
-{
+QByteArray TestHauptfenster::historyBytes() const {
     QFile f(m_path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void TestHauptfenster::startWindow()
-{
+void TestHauptfenster::startWindow() {
     m_window = std::make_unique<TForm1>(HistoryFile(m_path));
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
-void TestHauptfenster::calculate(const QString &baureihe, const QString &ordnungsnummer)
-{
+void TestHauptfenster::calculate(const QString &baureihe, const QString &ordnungsnummer) {
     control<QLineEdit>("Edit1")->setFocus();
     typeInto("Edit1", baureihe);
     typeInto("Edit2", ordnungsnummer);
     QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
 }
 
-QStringList TestHauptfenster::listed() const
-{
+QStringList TestHauptfenster::listed() const {
     QStringList rows;
     const QAbstractItemModel *model = control<QListView>("ListBox1")->model();
     for (int r = 0; r < model->rowCount(); ++r)
@@ -115,8 +106,7 @@ QStringList TestHauptfenster::listed() const
     return rows;
 }
 
-void TestHauptfenster::mainPathShowsStoresAndCounts()
-{
+void TestHauptfenster::mainPathShowsStoresAndCounts() {
     writeHistory("218 001-6\r\n");
     startWindow();
     QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
@@ -137,8 +127,7 @@ void TestHauptfenster::mainPathShowsStoresAndCounts()
     QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("Edit1"));
 }
 
-void TestHauptfenster::repeatedNumberLeavesListAndCount()
-{
+void TestHauptfenster::repeatedNumberLeavesListAndCount() {
     startWindow();
     calculate(QStringLiteral("999"), QStringLiteral("999"));
     calculate(QStringLiteral("000"), QStringLiteral("000"));
@@ -149,8 +138,7 @@ void TestHauptfenster::repeatedNumberLeavesListAndCount()
     QCOMPARE(countPanel(), QStringLiteral("2 gespeicherte Loknummern"));
 }
 
-void TestHauptfenster::fieldsMoveFocusAndTurnGreen()
-{
+void TestHauptfenster::fieldsMoveFocusAndTurnGreen() {
     startWindow();
     auto *edit1 = control<QLineEdit>("Edit1");
     auto *edit2 = control<QLineEdit>("Edit2");
@@ -186,8 +174,7 @@ void TestHauptfenster::fieldsMoveFocusAndTurnGreen()
     QCOMPARE(QApplication::focusWidget(), edit2);
 }
 
-void TestHauptfenster::invalidInputWarnsAndLosesNothing_data()
-{
+void TestHauptfenster::invalidInputWarnsAndLosesNothing_data() {
     QTest::addColumn<QString>("edit1");
     QTest::addColumn<QString>("edit2");
     QTest::addColumn<QString>("warning");
@@ -195,32 +182,66 @@ void TestHauptfenster::invalidInputWarnsAndLosesNothing_data()
     const QString notDigits = QStringLiteral("\" ist keine gültige Zifferneingabe.");
     const QString tooShort = QStringLiteral(
         "Sie müssen die korrekte Loknummer eingeben, gegebenenfalls mit einer 0 am Beginn.");
-    QTest::newRow("empty Baureihe") << "" << "245" << u'"' + notDigits;
-    QTest::newRow("letters") << "xyz" << "245" << "\"xyz" + notDigits;
-    QTest::newRow("letter among digits") << "1a2" << "245" << "\"1a2" + notDigits;
-    QTest::newRow("blanks only") << "   " << "245" << "\"   " + notDigits;
-    QTest::newRow("blank after digits") << "12 " << "245" << "\"12 " + notDigits;
-    QTest::newRow("invalid Ordnungsnummer") << "103" << "xyz" << "\"xyz" + notDigits;
-    QTest::newRow("empty Ordnungsnummer") << "103" << "" << u'"' + notDigits;
-    QTest::newRow("one digit") << "7" << "245" << tooShort;
-    QTest::newRow("two digits") << "42" << "245" << tooShort;
-    QTest::newRow("short signed number") << "-5" << "245" << tooShort;
-    QTest::newRow("short hex number") << "$F" << "245" << tooShort;
-    QTest::newRow("short Ordnungsnummer") << "103" << "24" << tooShort;
+    QTest::newRow("empty Baureihe") << ""
+                                    << "245" << u'"' + notDigits;
+    QTest::newRow("letters") << "xyz"
+                             << "245"
+                             << "\"xyz" + notDigits;
+    QTest::newRow("letter among digits") << "1a2"
+                                         << "245"
+                                         << "\"1a2" + notDigits;
+    QTest::newRow("blanks only") << "   "
+                                 << "245"
+                                 << "\"   " + notDigits;
+    QTest::newRow("blank after digits") << "12 "
+                                        << "245"
+                                        << "\"12 " + notDigits;
+    QTest::newRow("invalid Ordnungsnummer") << "103"
+                                            << "xyz"
+                                            << "\"xyz" + notDigits;
+    QTest::newRow("empty Ordnungsnummer") << "103"
+                                          << "" << u'"' + notDigits;
+    QTest::newRow("one digit") << "7"
+                               << "245" << tooShort;
+    QTest::newRow("two digits") << "42"
+                                << "245" << tooShort;
+    QTest::newRow("short signed number") << "-5"
+                                         << "245" << tooShort;
+    QTest::newRow("short hex number") << "$F"
+                                      << "245" << tooShort;
+    QTest::newRow("short Ordnungsnummer") << "103"
+                                          << "24" << tooShort;
     // Read as integers, but no three digits: an input problem, not a program error.
-    QTest::newRow("sign") << "-12" << "245" << "\"-12" + notDigits;
-    QTest::newRow("plus sign") << "+12" << "245" << "\"+12" + notDigits;
-    QTest::newRow("leading blank") << " 12" << "245" << "\" 12" + notDigits;
-    QTest::newRow("leading tab") << "\t12" << "245" << "\"\t12" + notDigits;
-    QTest::newRow("dollar hex") << "$1F" << "245" << "\"$1F" + notDigits;
-    QTest::newRow("0x hex") << "0x1" << "245" << "\"0x1" + notDigits;
-    QTest::newRow("binary") << "%10" << "245" << "\"%10" + notDigits;
-    QTest::newRow("octal") << "103" << "&17" << "\"&17" + notDigits;
-    QTest::newRow("x hex in Ordnungsnummer") << "103" << "x1f" << "\"x1f" + notDigits;
+    QTest::newRow("sign") << "-12"
+                          << "245"
+                          << "\"-12" + notDigits;
+    QTest::newRow("plus sign") << "+12"
+                               << "245"
+                               << "\"+12" + notDigits;
+    QTest::newRow("leading blank") << " 12"
+                                   << "245"
+                                   << "\" 12" + notDigits;
+    QTest::newRow("leading tab") << "\t12"
+                                 << "245"
+                                 << "\"\t12" + notDigits;
+    QTest::newRow("dollar hex") << "$1F"
+                                << "245"
+                                << "\"$1F" + notDigits;
+    QTest::newRow("0x hex") << "0x1"
+                            << "245"
+                            << "\"0x1" + notDigits;
+    QTest::newRow("binary") << "%10"
+                            << "245"
+                            << "\"%10" + notDigits;
+    QTest::newRow("octal") << "103"
+                           << "&17"
+                           << "\"&17" + notDigits;
+    QTest::newRow("x hex in Ordnungsnummer") << "103"
+                                             << "x1f"
+                                             << "\"x1f" + notDigits;
 }
 
-void TestHauptfenster::invalidInputWarnsAndLosesNothing()
-{
+void TestHauptfenster::invalidInputWarnsAndLosesNothing() {
     QFETCH(QString, edit1);
     QFETCH(QString, edit2);
     QFETCH(QString, warning);
@@ -251,19 +272,17 @@ void TestHauptfenster::invalidInputWarnsAndLosesNothing()
         QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("Edit1"));
 }
 
-void TestHauptfenster::countPanelTexts_data()
-{
+void TestHauptfenster::countPanelTexts_data() {
     QTest::addColumn<QByteArray>("history");
     QTest::addColumn<QString>("count");
     QTest::newRow("no file") << QByteArray() << "0 gespeicherte Loknummern";
     QTest::newRow("one") << QByteArray("103 245-7\r\n") << "1 gespeicherte Loknummer";
     QTest::newRow("two") << QByteArray("103 245-7\r\n218 001-6\r\n") << "2 gespeicherte Loknummern";
-    QTest::newRow("duplicates count once") << QByteArray("103 245-7\n103 245-7\n")
-                                           << "1 gespeicherte Loknummer";
+    QTest::newRow("duplicates count once")
+        << QByteArray("103 245-7\n103 245-7\n") << "1 gespeicherte Loknummer";
 }
 
-void TestHauptfenster::countPanelTexts()
-{
+void TestHauptfenster::countPanelTexts() {
     QFETCH(QByteArray, history);
     QFETCH(QString, count);
     if (!history.isEmpty())
@@ -272,8 +291,7 @@ void TestHauptfenster::countPanelTexts()
     QCOMPARE(countPanel(), count);
 }
 
-void TestHauptfenster::unreadableHistoryAtStart()
-{
+void TestHauptfenster::unreadableHistoryAtStart() {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
     startWindow();
 
@@ -298,8 +316,7 @@ void TestHauptfenster::unreadableHistoryAtStart()
 
 // OK in the standard error box goes on: the calculation stops after showing the number, and the
 // fields keep their text for another try.
-void TestHauptfenster::rewriteFailureAfterCalculation()
-{
+void TestHauptfenster::rewriteFailureAfterCalculation() {
     writeHistory("218 001-6\r\n");
     startWindow();
     QVERIFY(QFile::remove(m_path));
@@ -322,26 +339,26 @@ void TestHauptfenster::rewriteFailureAfterCalculation()
     QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
 }
 
-void TestHauptfenster::standardErrorText_data()
-{
+void TestHauptfenster::standardErrorText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
     const QString tail = QStringLiteral(
         "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
-    QTest::newRow("full stop added") << "Disk full" << "Disk full." + tail;
-    QTest::newRow("full stop kept") << "Disk full." << "Disk full." + tail;
-    QTest::newRow("empty message") << "" << "." + tail;
+    QTest::newRow("full stop added") << "Disk full"
+                                     << "Disk full." + tail;
+    QTest::newRow("full stop kept") << "Disk full."
+                                    << "Disk full." + tail;
+    QTest::newRow("empty message") << ""
+                                   << "." + tail;
 }
 
-void TestHauptfenster::standardErrorText()
-{
+void TestHauptfenster::standardErrorText() {
     QFETCH(QString, message);
     QFETCH(QString, text);
     QCOMPARE(dialoge::standardErrorText(message), text);
 }
 
-void TestHauptfenster::statusPanelsFilledByTimer()
-{
+void TestHauptfenster::statusPanelsFilledByTimer() {
     startWindow();
     for (const char *panel : {"StatusPanel0", "StatusPanel1", "StatusPanel2"})
         QCOMPARE(control<QLabel>(panel)->text(), QString());
@@ -356,8 +373,7 @@ void TestHauptfenster::statusPanelsFilledByTimer()
              qPrintable(time));
 }
 
-void TestHauptfenster::windowTitleSizeAndPlace()
-{
+void TestHauptfenster::windowTitleSizeAndPlace() {
     startWindow();
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Loknumerator 1.1.0"));
     QCOMPARE(control<QLabel>("Label2")->text(), QStringLiteral("Version 1.1.0"));
@@ -369,12 +385,12 @@ void TestHauptfenster::windowTitleSizeAndPlace()
     // Centred by the program itself (there may be no window manager); frames may differ by a few
     // pixels from what was known before the window was first shown.
     const QPoint offset = m_window->frameGeometry().center() - screen.center();
-    QVERIFY2(offset.manhattanLength() <= 6, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    QVERIFY2(offset.manhattanLength() <= 6,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     QCOMPARE(control<QLabel>("Label3")->text(), QString());
 }
 
-void TestHauptfenster::keyboardOrderAndAccessibleNames()
-{
+void TestHauptfenster::keyboardOrderAndAccessibleNames() {
     startWindow();
     QCOMPARE(control<QLineEdit>("Edit1")->accessibleName(), QStringLiteral("Baureihe"));
     QCOMPARE(control<QLineEdit>("Edit2")->accessibleName(), QStringLiteral("Ordnungsnummer"));

@@ -15,31 +15,27 @@
 
 using Entries = QList<QByteArray>;
 
-static HistoryList listOf(const Entries &entries)
-{
+static HistoryList listOf(const Entries &entries) {
     HistoryList list;
     for (const QByteArray &e : entries)
         list.append(e);
     return list;
 }
 
-static QByteArray readBytes(const QString &path)
-{
+static QByteArray readBytes(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return "<unreadable>";
     return f.readAll();
 }
 
-static void writeBytes(const QString &path, const QByteArray &bytes)
-{
+static void writeBytes(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-static QString loknummer(int number)
-{
+static QString loknummer(int number) {
     const QString digits = QString::number(number).rightJustified(7, u'0');
     return digits.left(3) + u' ' + digits.mid(3, 3) + u'-' + digits.right(1);
 }
@@ -80,14 +76,12 @@ private:
     QString path() const { return m_dir->filePath(QStringLiteral("Statistik.log")); }
 };
 
-void TestHistory::init()
-{
+void TestHistory::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestHistory::readLines_data()
-{
+void TestHistory::readLines_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Entries>("entries");
 
@@ -104,15 +98,13 @@ void TestHistory::readLines_data()
     QTest::newRow("NUL bytes stay") << QByteArray("a\0b\n", 4) << Entries{QByteArray("a\0b", 3)};
 }
 
-void TestHistory::readLines()
-{
+void TestHistory::readLines() {
     QFETCH(QByteArray, content);
     QFETCH(Entries, entries);
     QCOMPARE(HistoryList::fromFileContent(content).entries(), entries);
 }
 
-void TestHistory::writeLines_data()
-{
+void TestHistory::writeLines_data() {
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<QByteArray>("content");
 
@@ -122,15 +114,13 @@ void TestHistory::writeLines_data()
     QTest::newRow("empty entry") << Entries{""} << QByteArray("\r\n");
 }
 
-void TestHistory::writeLines()
-{
+void TestHistory::writeLines() {
     QFETCH(Entries, entries);
     QFETCH(QByteArray, content);
     QCOMPARE(listOf(entries).toFileContent(), content);
 }
 
-void TestHistory::sortUnique_data()
-{
+void TestHistory::sortUnique_data() {
     QTest::addColumn<Entries>("input");
     QTest::addColumn<Entries>("output");
 
@@ -153,14 +143,21 @@ void TestHistory::sortUnique_data()
         << Entries{"103 245-7", "103 245-7 (Museum)", "103 245", "103 245-70"}
         << Entries{"103 245", "103 245-7", "103 245-7 (Museum)", "103 245-70"};
     QTest::newRow("fullwidth digits equal the number, number kept")
-        << Entries{QByteArray("\xef\xbc\x91" "03 245-7"), "103 245-7"} << Entries{"103 245-7"};
+        << Entries{QByteArray("\xef\xbc\x91"
+                              "03 245-7"),
+                   "103 245-7"}
+        << Entries{"103 245-7"};
     QTest::newRow("umlauts by the locale, not after Z as their bytes")
-        << Entries{"Zug", QByteArray("\xc3\x9c" "berf\xc3\xbchrung"), "Ulm"}
-        << Entries{QByteArray("\xc3\x9c" "berf\xc3\xbchrung"), "Ulm", "Zug"};
+        << Entries{"Zug",
+                   QByteArray("\xc3\x9c"
+                              "berf\xc3\xbchrung"),
+                   "Ulm"}
+        << Entries{QByteArray("\xc3\x9c"
+                              "berf\xc3\xbchrung"),
+                   "Ulm", "Zug"};
 }
 
-void TestHistory::sortUnique()
-{
+void TestHistory::sortUnique() {
     QFETCH(Entries, input);
     QFETCH(Entries, output);
     HistoryList list = listOf(input);
@@ -170,15 +167,20 @@ void TestHistory::sortUnique()
 
 // The fast path for "ddd ddd-d" entries must give exactly the collation's order and equality,
 // also when such entries are mixed with other lines.
-void TestHistory::fastPathMatchesCollation()
-{
+void TestHistory::fastPathMatchesCollation() {
     QRandomGenerator random(20261222);
     QStringList texts;
     for (int i = 0; i < 3000; ++i)
         texts.append(loknummer(int(random.bounded(10000000))));
-    texts += QStringList{QString(),          QStringLiteral("103"),      QStringLiteral("5"),
-                         QStringLiteral("a"), QStringLiteral("Z 12"),    QStringLiteral("500 000-"),
-                         QStringLiteral("-1"), QStringLiteral("999 999-9x"), QStringLiteral(" 1")};
+    texts += QStringList{QString(),
+                         QStringLiteral("103"),
+                         QStringLiteral("5"),
+                         QStringLiteral("a"),
+                         QStringLiteral("Z 12"),
+                         QStringLiteral("500 000-"),
+                         QStringLiteral("-1"),
+                         QStringLiteral("999 999-9x"),
+                         QStringLiteral(" 1")};
     for (int i = 0; i < 10; ++i)
         texts.append(texts[i]);
     std::shuffle(texts.begin(), texts.end(), std::mt19937(7));
@@ -186,8 +188,9 @@ void TestHistory::fastPathMatchesCollation()
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QStringList expected = texts;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
     expected.erase(std::unique(expected.begin(), expected.end(),
                                [&](const QString &a, const QString &b) {
                                    return collator.compare(a, b) == 0;
@@ -204,30 +207,30 @@ void TestHistory::fastPathMatchesCollation()
     QCOMPARE(actual, expected);
 }
 
-void TestHistory::firstAppendCreatesFile()
-{
+void TestHistory::firstAppendCreatesFile() {
     const HistoryFile history(path());
     QVERIFY(history.ReadHistory().isEmpty());
     history.AppendToHistory(QStringLiteral("103 245-7"));
     QCOMPARE(readBytes(path()), QByteArray("103 245-7\r\n"));
 }
 
-void TestHistory::appendEndsUnfinishedLastLine_data()
-{
+void TestHistory::appendEndsUnfinishedLastLine_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("ends with CR LF")
         << QByteArray("000 005-9\r\n") << QByteArray("000 005-9\r\n103 245-7\r\n");
-    QTest::newRow("ends with LF") << QByteArray("000 005-9\n") << QByteArray("000 005-9\n103 245-7\r\n");
-    QTest::newRow("ends with CR") << QByteArray("000 005-9\r") << QByteArray("000 005-9\r103 245-7\r\n");
+    QTest::newRow("ends with LF") << QByteArray("000 005-9\n")
+                                  << QByteArray("000 005-9\n103 245-7\r\n");
+    QTest::newRow("ends with CR") << QByteArray("000 005-9\r")
+                                  << QByteArray("000 005-9\r103 245-7\r\n");
     QTest::newRow("hand-edited last line without break")
-        << QByteArray("000 005-9\r\nmeine Lok") << QByteArray("000 005-9\r\nmeine Lok\r\n103 245-7\r\n");
+        << QByteArray("000 005-9\r\nmeine Lok")
+        << QByteArray("000 005-9\r\nmeine Lok\r\n103 245-7\r\n");
     QTest::newRow("empty file") << QByteArray() << QByteArray("103 245-7\r\n");
 }
 
-void TestHistory::appendEndsUnfinishedLastLine()
-{
+void TestHistory::appendEndsUnfinishedLastLine() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     writeBytes(path(), before);
@@ -235,30 +238,27 @@ void TestHistory::appendEndsUnfinishedLastLine()
     QCOMPARE(readBytes(path()), after);
 }
 
-void TestHistory::appendFailureIsSilent()
-{
+void TestHistory::appendFailureIsSilent() {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
     HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
     QVERIFY(QFileInfo(path()).isDir());
 }
 
-void TestHistory::reloadNormalisesFile_data()
-{
+void TestHistory::reloadNormalisesFile_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("same number twice") << QByteArray("103 245-7\r\n103 245-7\r\n")
-                                       << QByteArray("103 245-7\r\n");
+    QTest::newRow("same number twice")
+        << QByteArray("103 245-7\r\n103 245-7\r\n") << QByteArray("103 245-7\r\n");
     QTest::newRow("hand edits: unsorted, duplicates, blank lines")
         << QByteArray("218 001-6\n\nBR 218\n103 245-7\r\n\r\n218 001-6\rbr 218\n")
         << QByteArray("\r\n103 245-7\r\n218 001-6\r\nBR 218\r\n");
-    QTest::newRow("single line break keeps one empty line") << QByteArray("\r\n")
-                                                            << QByteArray("\r\n");
+    QTest::newRow("single line break keeps one empty line")
+        << QByteArray("\r\n") << QByteArray("\r\n");
     QTest::newRow("empty file stays empty") << QByteArray() << QByteArray();
 }
 
-void TestHistory::reloadNormalisesFile()
-{
+void TestHistory::reloadNormalisesFile() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     writeBytes(path(), before);
@@ -268,8 +268,7 @@ void TestHistory::reloadNormalisesFile()
     QCOMPARE(target, HistoryList::fromFileContent(after));
 }
 
-void TestHistory::reloadWithoutRewriteLeavesFile()
-{
+void TestHistory::reloadWithoutRewriteLeavesFile() {
     const QByteArray before("218 001-6\n103 245-7\n103 245-7");
     writeBytes(path(), before);
     HistoryList target;
@@ -278,12 +277,12 @@ void TestHistory::reloadWithoutRewriteLeavesFile()
     QCOMPARE(readBytes(path()), before);
 }
 
-void TestHistory::handEditedBytesSurvive()
-{
+void TestHistory::handEditedBytesSurvive() {
     // Latin-1, broken UTF-8 and valid UTF-8: shown decoded, written back as they were.
     const QByteArray latin1("M\xfcller 1\n");
     const QByteArray broken("\xff\xfe\x80 x\n");
-    const QByteArray utf8("\xc3\x9c" "bung\n");
+    const QByteArray utf8("\xc3\x9c"
+                          "bung\n");
     writeBytes(path(), latin1 + broken + utf8);
     const HistoryFile history(path());
     history.AppendToHistory(QStringLiteral("103 245-7"));
@@ -297,12 +296,16 @@ void TestHistory::handEditedBytesSurvive()
     }
     QCOMPARE(after.count("\r\n"), 4);
     QCOMPARE(after.count('\n'), 4);
-    QVERIFY(target.entries().contains(QByteArray("\xc3\x9c" "bung")));
-    QCOMPARE(HistoryList::fromFileContent("\xc3\x9c" "bung").text(0), QString::fromUtf8("\xc3\x9c" "bung"));
+    QVERIFY(target.entries().contains(QByteArray("\xc3\x9c"
+                                                 "bung")));
+    QCOMPARE(HistoryList::fromFileContent("\xc3\x9c"
+                                          "bung")
+                 .text(0),
+             QString::fromUtf8("\xc3\x9c"
+                               "bung"));
 }
 
-void TestHistory::clearLeavesEmptyFile()
-{
+void TestHistory::clearLeavesEmptyFile() {
     writeBytes(path(), "103 245-7\r\n218 001-6\r\n");
     const HistoryFile history(path());
     HistoryList target = history.ReadHistory();
@@ -314,8 +317,7 @@ void TestHistory::clearLeavesEmptyFile()
     QVERIFY(history.ReadHistory().isEmpty());
 }
 
-void TestHistory::readFailureNamesFileAndReason()
-{
+void TestHistory::readFailureNamesFileAndReason() {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
     HistoryList target = listOf({"103 245-7"});
     try {
@@ -329,15 +331,13 @@ void TestHistory::readFailureNamesFileAndReason()
     QVERIFY(target.isEmpty());
 }
 
-void TestHistory::writeFailureKeepsOldFile_data()
-{
+void TestHistory::writeFailureKeepsOldFile_data() {
     QTest::addColumn<QString>("where");
     QTest::newRow("history path is a directory") << QStringLiteral("directory");
     QTest::newRow("program directory vanished") << QStringLiteral("gone");
 }
 
-void TestHistory::writeFailureKeepsOldFile()
-{
+void TestHistory::writeFailureKeepsOldFile() {
     QFETCH(QString, where);
     QString target = path();
     if (where == QLatin1String("directory")) {
@@ -357,8 +357,7 @@ void TestHistory::writeFailureKeepsOldFile()
 
 // A real write error part-way through a large rewrite (file size limit, which holds for root too):
 // the error is raised, the old file is untouched and no temporary file is left.
-void TestHistory::writeFailsPartWayKeepsOldFile()
-{
+void TestHistory::writeFailsPartWayKeepsOldFile() {
     const QByteArray old("000 005-9\r\n103 245-7\r\n");
     writeBytes(path(), old);
     HistoryList big;
@@ -382,7 +381,8 @@ void TestHistory::writeFailsPartWayKeepsOldFile()
 
     QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
     QCOMPARE(readBytes(path()), old);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Statistik.log"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

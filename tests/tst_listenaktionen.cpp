@@ -43,15 +43,13 @@ private:
     void start(const QByteArray &history);
     void select(int row);
     void trigger(const char *buttonOrMenuItem);
-    template <class T> T *control(const char *name) const
-    {
+    template <class T> T *control(const char *name) const {
         T *c = m_window->findChild<T *>(QLatin1String(name));
         if (!c)
             qFatal("no control %s", name);
         return c;
     }
-    QByteArray bytesOf(const QString &path) const
-    {
+    QByteArray bytesOf(const QString &path) const {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
@@ -63,23 +61,20 @@ private:
     QString m_history;
 };
 
-void TestListenaktionen::init()
-{
+void TestListenaktionen::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_history = m_dir->filePath(QStringLiteral("Statistik.log"));
     m_modal = std::make_unique<ModalRecorder>();
 }
 
-void TestListenaktionen::cleanup()
-{
+void TestListenaktionen::cleanup() {
     m_window.reset();
     m_modal.reset();
     m_dir.reset();
 }
 
-void TestListenaktionen::start(const QByteArray &history)
-{
+void TestListenaktionen::start(const QByteArray &history) {
     QFile f(m_history);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(history);
@@ -89,8 +84,7 @@ void TestListenaktionen::start(const QByteArray &history)
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void TestListenaktionen::select(int row)
-{
+void TestListenaktionen::select(int row) {
     auto *list = control<QListView>("ListBox1");
     list->scrollTo(list->model()->index(row, 0));
     const QRect rect = list->visualRect(list->model()->index(row, 0));
@@ -99,16 +93,14 @@ void TestListenaktionen::select(int row)
 
 // A name starting with "Button" is clicked, one starting with "MenuItem" is chosen from the
 // list's context menu.
-void TestListenaktionen::trigger(const char *name)
-{
+void TestListenaktionen::trigger(const char *name) {
     if (QByteArray(name).startsWith("Button"))
         QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
     else
         control<QAction>(name)->trigger();
 }
 
-void TestListenaktionen::contextMenuOffersAllActions()
-{
+void TestListenaktionen::contextMenuOffersAllActions() {
     start("103 245-7\r\n");
     auto *list = control<QListView>("ListBox1");
     QCOMPARE(list->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -122,13 +114,13 @@ void TestListenaktionen::contextMenuOffersAllActions()
     menu->hide();
 }
 
-void TestListenaktionen::exportWritesListInHistoryFormat_data()
-{
+void TestListenaktionen::exportWritesListInHistoryFormat_data() {
     QTest::addColumn<QByteArray>("history");
     QTest::addColumn<QByteArray>("exported");
     QTest::addColumn<QByteArray>("trigger");
 
-    QTest::newRow("empty list gives zero bytes") << QByteArray() << QByteArray() << QByteArray("Button2");
+    QTest::newRow("empty list gives zero bytes")
+        << QByteArray() << QByteArray() << QByteArray("Button2");
     QTest::newRow("three entries ascending, CR LF each")
         << QByteArray("218 001-6\n103 245-7\n000 005-9")
         << QByteArray("000 005-9\r\n103 245-7\r\n218 001-6\r\n") << QByteArray("Button2");
@@ -136,8 +128,7 @@ void TestListenaktionen::exportWritesListInHistoryFormat_data()
         << QByteArray("103 245-7\r\n") << QByteArray("103 245-7\r\n") << QByteArray("MenuItem1");
 }
 
-void TestListenaktionen::exportWritesListInHistoryFormat()
-{
+void TestListenaktionen::exportWritesListInHistoryFormat() {
     QFETCH(QByteArray, history);
     QFETCH(QByteArray, exported);
     QFETCH(QByteArray, trigger);
@@ -155,8 +146,7 @@ void TestListenaktionen::exportWritesListInHistoryFormat()
              (QStringList{"Liste.txt", "Statistik.log"}));
 }
 
-void TestListenaktionen::exportDialogSettings()
-{
+void TestListenaktionen::exportDialogSettings() {
     start("103 245-7\r\n");
     m_modal->fileNames = QStringList{m_dir->filePath(QStringLiteral("ohneEndung"))};
     trigger("Button2");
@@ -167,18 +157,17 @@ void TestListenaktionen::exportDialogSettings()
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    QCOMPARE(bytesOf(m_dir->filePath(QStringLiteral("ohneEndung.txt"))), QByteArray("103 245-7\r\n"));
+    QCOMPARE(bytesOf(m_dir->filePath(QStringLiteral("ohneEndung.txt"))),
+             QByteArray("103 245-7\r\n"));
 }
 
-void TestListenaktionen::exportRefusesExistingFile_data()
-{
+void TestListenaktionen::exportRefusesExistingFile_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("another file") << QStringLiteral("Alt.txt");
     QTest::newRow("the history file itself") << QStringLiteral("Statistik.log");
 }
 
-void TestListenaktionen::exportRefusesExistingFile()
-{
+void TestListenaktionen::exportRefusesExistingFile() {
     QFETCH(QString, name);
     start("103 245-7\r\n218 001-6\r\n");
     const QString target = m_dir->filePath(name);
@@ -200,8 +189,7 @@ void TestListenaktionen::exportRefusesExistingFile()
     QCOMPARE(rows(), 2);
 }
 
-void TestListenaktionen::secondExportOffersLastNameAndIsRefused()
-{
+void TestListenaktionen::secondExportOffersLastNameAndIsRefused() {
     start("103 245-7\r\n");
     const QString target = m_dir->filePath(QStringLiteral("Liste.txt"));
     m_modal->fileNames = QStringList{target};
@@ -217,17 +205,16 @@ void TestListenaktionen::secondExportOffersLastNameAndIsRefused()
     QCOMPARE(bytesOf(target), QByteArray("103 245-7\r\n"));
 }
 
-void TestListenaktionen::exportCancelledWritesNothing()
-{
+void TestListenaktionen::exportCancelledWritesNothing() {
     start("103 245-7\r\n");
     trigger("Button2");
     QCOMPARE(m_modal->offeredFiles.size(), 1);
     QVERIFY(m_modal->boxes.isEmpty());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Statistik.log"});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
 }
 
-void TestListenaktionen::exportWriteFailureLeavesNoFile()
-{
+void TestListenaktionen::exportWriteFailureLeavesNoFile() {
     start("103 245-7\r\n");
     const QString target = m_dir->filePath(QStringLiteral("fehlt/Liste.txt"));
     m_modal->fileNames = QStringList{target};
@@ -239,15 +226,13 @@ void TestListenaktionen::exportWriteFailureLeavesNoFile()
     QCOMPARE(rows(), 1);
 }
 
-void TestListenaktionen::clearEmptiesListAndFile_data()
-{
+void TestListenaktionen::clearEmptiesListAndFile_data() {
     QTest::addColumn<QByteArray>("trigger");
     QTest::newRow("button") << QByteArray("Button3");
     QTest::newRow("context menu") << QByteArray("MenuItem3");
 }
 
-void TestListenaktionen::clearEmptiesListAndFile()
-{
+void TestListenaktionen::clearEmptiesListAndFile() {
     QFETCH(QByteArray, trigger);
     start("103 245-7\r\n218 001-6\r\n");
     this->trigger(trigger.constData());
@@ -259,8 +244,7 @@ void TestListenaktionen::clearEmptiesListAndFile()
     QCOMPARE(QFileInfo(m_history).size(), 0);
 }
 
-void TestListenaktionen::copySelectedEntry()
-{
+void TestListenaktionen::copySelectedEntry() {
     start("103 245-7\r\n218 001-6\r\n");
     select(1);
     trigger("MenuItem5");
@@ -268,8 +252,7 @@ void TestListenaktionen::copySelectedEntry()
     QVERIFY(m_modal->boxes.isEmpty());
 }
 
-void TestListenaktionen::copyWithoutSelectionEmptiesClipboard()
-{
+void TestListenaktionen::copyWithoutSelectionEmptiesClipboard() {
     start("103 245-7\r\n");
     QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
     trigger("MenuItem5");
@@ -277,8 +260,7 @@ void TestListenaktionen::copyWithoutSelectionEmptiesClipboard()
     QVERIFY(m_modal->boxes.isEmpty());
 }
 
-void TestListenaktionen::webSearchWithoutSelection()
-{
+void TestListenaktionen::webSearchWithoutSelection() {
     for (const char *name : {"Button4", "MenuItem4"}) {
         m_modal->boxes.clear();
         start("103 245-7\r\n");
@@ -293,20 +275,20 @@ void TestListenaktionen::webSearchWithoutSelection()
     }
 }
 
-void TestListenaktionen::searchAddressEncodesEntry_data()
-{
+void TestListenaktionen::searchAddressEncodesEntry_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QByteArray>("address");
     QTest::newRow("number, blank kept as %20")
         << "103 245-7" << QByteArray("https://www.google.com/search?q=103%20245-7");
     QTest::newRow("characters that would change the address")
-        << "A&b=c#d?e/f+g" << QByteArray("https://www.google.com/search?q=A%26b%3Dc%23d%3Fe%2Ff%2Bg");
-    QTest::newRow("umlaut as UTF-8") << QString::fromUtf8("\xc3\x9c" "ber")
+        << "A&b=c#d?e/f+g"
+        << QByteArray("https://www.google.com/search?q=A%26b%3Dc%23d%3Fe%2Ff%2Bg");
+    QTest::newRow("umlaut as UTF-8") << QString::fromUtf8("\xc3\x9c"
+                                                          "ber")
                                      << QByteArray("https://www.google.com/search?q=%C3%9Cber");
 }
 
-void TestListenaktionen::searchAddressEncodesEntry()
-{
+void TestListenaktionen::searchAddressEncodesEntry() {
     QFETCH(QString, entry);
     QFETCH(QByteArray, address);
     const QUrl url = TForm1::searchUrl(entry);

@@ -6,13 +6,11 @@
 
 namespace desktop {
 
-void open(const QUrl &url)
-{
+void open(const QUrl &url) {
     QDesktopServices::openUrl(url);
 }
 
-void openFile(const QString &path)
-{
+void openFile(const QString &path) {
     open(QUrl::fromLocalFile(path));
 }
 

@@ -12,20 +12,18 @@ namespace dialoge {
 
 namespace {
 
-ModalHandler &modalHandler()
-{
+ModalHandler &modalHandler() {
     static ModalHandler handler;
     return handler;
 }
 
-void messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
-{
+void messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                const QString &text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     execModal(&box);
 }
 
-QString messageOf(std::exception_ptr error)
-{
+QString messageOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const LokError &e) {
@@ -39,30 +37,25 @@ QString messageOf(std::exception_ptr error)
 
 } // namespace
 
-void setModalHandler(ModalHandler handler)
-{
+void setModalHandler(ModalHandler handler) {
     modalHandler() = std::move(handler);
 }
 
-int execModal(QDialog *dialog)
-{
+int execModal(QDialog *dialog) {
     if (const ModalHandler &handler = modalHandler())
         return handler(dialog);
     return dialog->exec();
 }
 
-void warning(QWidget *parent, const QString &text)
-{
+void warning(QWidget *parent, const QString &text) {
     messageBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text);
 }
 
-void error(QWidget *parent, const QString &text)
-{
+void error(QWidget *parent, const QString &text) {
     messageBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text);
 }
 
-QString standardErrorText(const QString &message)
-{
+QString standardErrorText(const QString &message) {
     QString text = message;
     if (!text.endsWith(u'.'))
         text += u'.';
@@ -70,8 +63,7 @@ QString standardErrorText(const QString &message)
                                  "Press Cancel to kill the program.");
 }
 
-void guarded(const std::function<void()> &handler) noexcept
-{
+void guarded(const std::function<void()> &handler) noexcept {
     try {
         handler();
         return;

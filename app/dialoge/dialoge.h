@@ -27,8 +27,7 @@ QString standardErrorText(const QString &message);
 void guarded(const std::function<void()> &handler) noexcept;
 
 // A slot that runs object->method() through guarded, whatever the signal's arguments.
-template <class Object, class Method> auto guard(Object *object, Method method)
-{
+template <class Object, class Method> auto guard(Object *object, Method method) {
     return [object, method](auto &&...) { guarded([object, method] { (object->*method)(); }); };
 }
 

@@ -15,6 +15,15 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/loknumerator.desktop" || fail "the desktop entry is not valid"
 fi
 
+# From the archive: the menu script writes an entry for wherever the folder was unpacked.
+(cd "$BIN/.." && cpack -G TGZ -B "$WORK/dist" >/dev/null)
+mkdir -p "$WORK/home/unpacked"
+tar -xzf "$WORK/dist/loknumerator-1.1.0-linux.tar.gz" -C "$WORK/home/unpacked"
+unpacked="$WORK/home/unpacked/loknumerator-1.1.0-linux"
+HOME="$WORK/home" XDG_DATA_HOME= "$unpacked/add-to-menu.sh" >/dev/null
+entry="$WORK/home/.local/share/applications/loknumerator.desktop"
+grep -qx "Exec=\"$unpacked/loknumerator\"" "$entry" || fail "the menu entry does not point into the unpacked folder"
+
 start_program "$prefix"
 win=$(wait_window "Loknumerator 1.1.0")
 type_text "$win" 000

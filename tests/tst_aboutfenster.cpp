@@ -1,0 +1,114 @@
+// The about window: its texts, its showing from the main window, and how it closes.
+#include "aboutfenster.h"
+#include "hauptfenster.h"
+#include "modalrecorder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestAboutfenster : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowLayout();
+    void versionOnEveryShowing();
+    void okAndCloseBothClose_data();
+    void okAndCloseBothClose();
+    void shownModallyFromMainWindow();
+
+private:
+    template <class T> static T *control(QWidget *window, const char *name) {
+        T *c = window->findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+};
+
+void TestAboutfenster::windowLayout() {
+    TForm2 about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("Über"));
+    QCOMPARE(about.size(), QSize(309, 286));
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QCOMPARE(about.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(control<QLabel>(&about, "Label5")->text(), QStringLiteral("Version 0.0.0"));
+
+    // The picture at its own size from the control's corner, its bottom rows cut off.
+    auto *image = control<QLabel>(&about, "Image1");
+    QCOMPARE(image->pixmap().size(), QSize(128, 128));
+    QCOMPARE(image->geometry(), QRect(28, 24, 146, 112));
+    QVERIFY(!image->hasScaledContents());
+
+    // The licence line fits the window and covers no other control.
+    auto *licence = control<QLabel>(&about, "Label7");
+    QVERIFY(about.rect().contains(licence->geometry()));
+    for (QWidget *other : about.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (other != licence)
+            QVERIFY2(!other->geometry().intersects(licence->geometry()),
+                     qPrintable(other->objectName()));
+    for (const char *link : {"Label6", "Label7"})
+        QCOMPARE(control<QLabel>(&about, link)->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestAboutfenster::versionOnEveryShowing() {
+    TForm2 about;
+    for (int showing = 0; showing < 2; ++showing) {
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(control<QLabel>(&about, "Label5")->text(), QStringLiteral("Version 1.1.0"));
+        about.hide();
+        control<QLabel>(&about, "Label5")->setText(QStringLiteral("Version 0.0.0"));
+    }
+}
+
+void TestAboutfenster::okAndCloseBothClose_data() {
+    QTest::addColumn<bool>("byOk");
+    QTest::newRow("OK button") << true;
+    QTest::newRow("title bar's close") << false;
+}
+
+void TestAboutfenster::okAndCloseBothClose() {
+    QFETCH(bool, byOk);
+    TForm2 about;
+    QTimer::singleShot(0, &about, [&] {
+        if (byOk)
+            QTest::mouseClick(control<QPushButton>(&about, "Button1"), Qt::LeftButton);
+        else
+            about.close();
+    });
+    about.exec();
+    QVERIFY(!about.isVisible());
+}
+
+void TestAboutfenster::shownModallyFromMainWindow() {
+    QTemporaryDir dir;
+    ModalRecorder modal;
+    TForm1 main{HistoryFile(dir.filePath(QStringLiteral("Statistik.log")))};
+    TForm2 about(&main);
+    main.setAboutWindow(&about);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    QString shownVersion;
+    bool wasModal = false;
+    modal.otherDialog = [&](QDialog *dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            shownVersion = control<QLabel>(dialog, "Label5")->text();
+            wasModal = QApplication::activeModalWidget() == dialog;
+            QTest::mouseClick(control<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+        });
+        return dialog->exec();
+    };
+    QTest::mouseClick(control<QPushButton>(&main, "Button1"), Qt::LeftButton);
+    QCOMPARE(shownVersion, QStringLiteral("Version 1.1.0"));
+    QVERIFY(wasModal);
+    QVERIFY(!about.isVisible());
+}
+
+QTEST_MAIN(TestAboutfenster)
+#include "tst_aboutfenster.moc"
