@@ -102,8 +102,23 @@ void HistoryList::clear() {
     m_buffer.clear();
 }
 
+// True when every entry is a number of the usual form, each above the one before: the state the
+// program leaves the file in, so the common start-up read allocates nothing more.
+static bool alreadySortedNumbers(const HistoryList &list) {
+    std::optional<std::uint32_t> previous;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto key = loknummerKey(list.bytes(i));
+        if (!key || (previous && *key <= *previous))
+            return false;
+        previous = key;
+    }
+    return true;
+}
+
 void SortUnique(HistoryList &list) {
     using Span = HistoryList::Span;
+    if (alreadySortedNumbers(list))
+        return;
 
     // Numbers of the usual form: sorted by (number, position), so the first of equal ones stays.
     // After a calculation the list is sorted but for one appended entry, so the sorted prefix is

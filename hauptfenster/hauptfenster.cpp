@@ -156,21 +156,23 @@ void TForm1::Button1Click() {
         dialoge::execModal(m_about);
 }
 
+// A field's text turns green once it has three characters, and stays so for the rest of the run.
+static void markComplete(QLineEdit *field) {
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, kFieldComplete);
+    field->setPalette(palette);
+}
+
 void TForm1::Edit1Change() {
     if (ui->Edit1->text().size() != 3)
         return;
     ui->Edit2->setFocus();
-    QPalette palette = ui->Edit1->palette();
-    palette.setColor(QPalette::Text, kFieldComplete);
-    ui->Edit1->setPalette(palette);
+    markComplete(ui->Edit1);
 }
 
 void TForm1::Edit2Change() {
-    if (ui->Edit2->text().size() != 3)
-        return;
-    QPalette palette = ui->Edit2->palette();
-    palette.setColor(QPalette::Text, kFieldComplete);
-    ui->Edit2->setPalette(palette);
+    if (ui->Edit2->text().size() == 3)
+        markComplete(ui->Edit2);
 }
 
 bool TForm1::ValidateField(QLineEdit *field) {
