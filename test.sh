@@ -8,5 +8,11 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 build_in "$ROOT/build" -DLOKNUMERATOR_WERROR=$werror
 "$ROOT/scripts/pdf-printer.sh"
-cd "$ROOT/build"
-ctest --output-on-failure -j "$(nproc)"
+(cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
+
+# The same suite on a build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+echo "Sanitizer build (build-asan):"
+build_in "$ROOT/build-asan" -DLOKNUMERATOR_WERROR=$werror -DLOKNUMERATOR_SANITIZE=ON >/dev/null
+cd "$ROOT/build-asan"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --output-on-failure -j "$(nproc)"
