@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QUrl>
 
 const char *const TForm2::kProjectPage = "https://github.com/loknumerator/loknumerator";
@@ -59,8 +58,7 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event) {
 
 void TForm2::FormShow() {
     ui->Label5->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    dialoge::centreOnScreen(this);
 }
 
 void TForm2::Button1Click() {

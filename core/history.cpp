@@ -23,6 +23,20 @@ QString fileMessage(const char *what, const QString &path, const QString &reason
         .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason);
 }
 
+// Writes content as the whole of the file at path, atomically (temporary file, then rename).
+void writeFileAtomically(const QString &path, const QByteArray &content) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(fileMessage("Unable to create file", path, file.errorString()));
+    if (file.write(content) != content.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileError(fileMessage("Unable to write file", path, reason));
+    }
+    if (!file.commit())
+        throw FileError(fileMessage("Unable to write file", path, file.errorString()));
+}
+
 } // namespace
 
 HistoryFile::HistoryFile(QString path)
@@ -75,19 +89,6 @@ void HistoryFile::ReloadHistory(HistoryList &target, bool rewrite) const {
 void HistoryFile::ClearHistory(HistoryList &target) const {
     target.clear();
     WriteHistory(target);
-}
-
-void writeFileAtomically(const QString &path, const QByteArray &content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(fileMessage("Unable to create file", path, file.errorString()));
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw FileError(fileMessage("Unable to write file", path, reason));
-    }
-    if (!file.commit())
-        throw FileError(fileMessage("Unable to write file", path, file.errorString()));
 }
 
 void writeNewFile(const QString &path, const QByteArray &content) {

@@ -35,7 +35,3 @@ private:
 // Writes content as a new file at path; an existing file is never replaced (FileExistsError).
 // The file appears complete or not at all.
 void writeNewFile(const QString &path, const QByteArray &content);
-
-// Writes content as the whole of the file at path, atomically (temporary file, then rename).
-// The export shares it with the history; failures throw FileError.
-void writeFileAtomically(const QString &path, const QByteArray &content);

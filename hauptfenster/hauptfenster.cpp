@@ -19,7 +19,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -37,11 +36,6 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.replace(zone, QStringLiteral(" "));
     return locale.toString(time, format.trimmed());
-}
-
-void centreOnScreen(QWidget *window) {
-    if (const QScreen *screen = window->screen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 } // namespace
@@ -99,7 +93,7 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
 
     dialoge::guarded([this] { FormCreate(); });
     Timer1->start();
-    centreOnScreen(this);
+    dialoge::centreOnScreen(this);
 }
 
 TForm1::~TForm1() = default;

@@ -1,7 +1,6 @@
 // The main window: start-up, status bar, calculation panel and the standard error box.
 #include "dialoge.h"
-#include "hauptfenster.h"
-#include "modalrecorder.h"
+#include "mainwindowtest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestHauptfenster : public QObject {
+class TestHauptfenster : public MainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -38,57 +37,20 @@ private slots:
     void keyboardOrderAndAccessibleNames();
 
 private:
-    void writeHistory(const QByteArray &bytes);
-    QByteArray historyBytes() const;
-    void startWindow();
-    template <class T> T *control(const char *name) const {
-        T *c = m_window->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
     QString countPanel() const { return control<QLabel>("StatusPanel3")->text(); }
     void typeInto(const char *field, const QString &text) {
         QTest::keyClicks(control<QLineEdit>(field), text);
     }
     void calculate(const QString &baureihe, const QString &ordnungsnummer);
     QStringList listed() const;
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ModalRecorder> m_modal;
-    std::unique_ptr<TForm1> m_window;
-    QString m_path;
 };
 
 void TestHauptfenster::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_path = m_dir->filePath(QStringLiteral("Statistik.log"));
-    m_modal = std::make_unique<ModalRecorder>();
+    setUpFixture();
 }
 
 void TestHauptfenster::cleanup() {
-    m_window.reset();
-    m_modal.reset();
-    m_dir.reset();
-}
-
-void TestHauptfenster::writeHistory(const QByteArray &bytes) {
-    QFile f(m_path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray TestHauptfenster::historyBytes() const {
-    QFile f(m_path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void TestHauptfenster::startWindow() {
-    m_window = std::make_unique<TForm1>(HistoryFile(m_path));
-    m_window->show();
-    QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    tearDownFixture();
 }
 
 void TestHauptfenster::calculate(const QString &baureihe, const QString &ordnungsnummer) {

@@ -1,6 +1,5 @@
 // Actions on the history list: export, clear, copy and the web search's address and refusal.
-#include "hauptfenster.h"
-#include "modalrecorder.h"
+#include "mainwindowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +13,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
-class TestListenaktionen : public QObject {
+class TestListenaktionen : public MainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -43,45 +42,20 @@ private:
     void start(const QByteArray &history);
     void select(int row);
     void trigger(const char *buttonOrMenuItem);
-    template <class T> T *control(const char *name) const {
-        T *c = m_window->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-    QByteArray bytesOf(const QString &path) const {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
     int rows() const { return control<QListView>("ListBox1")->model()->rowCount(); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ModalRecorder> m_modal;
-    std::unique_ptr<TForm1> m_window;
-    QString m_history;
 };
 
 void TestListenaktionen::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_history = m_dir->filePath(QStringLiteral("Statistik.log"));
-    m_modal = std::make_unique<ModalRecorder>();
+    setUpFixture();
 }
 
 void TestListenaktionen::cleanup() {
-    m_window.reset();
-    m_modal.reset();
-    m_dir.reset();
+    tearDownFixture();
 }
 
 void TestListenaktionen::start(const QByteArray &history) {
-    QFile f(m_history);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(history);
-    f.close();
-    m_window = std::make_unique<TForm1>(HistoryFile(m_history));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    writeHistory(history);
+    startWindow();
 }
 
 void TestListenaktionen::select(int row) {
@@ -134,14 +108,14 @@ void TestListenaktionen::exportWritesListInHistoryFormat() {
     QFETCH(QByteArray, trigger);
 
     start(history);
-    const QByteArray historyBefore = bytesOf(m_history);
+    const QByteArray historyBefore = bytesOf(m_path);
     const QString target = m_dir->filePath(QStringLiteral("Liste.txt"));
     m_modal->fileNames = QStringList{target};
     this->trigger(trigger.constData());
 
     QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'|')));
     QCOMPARE(bytesOf(target), exported);
-    QCOMPARE(bytesOf(m_history), historyBefore);
+    QCOMPARE(bytesOf(m_path), historyBefore);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"Liste.txt", "Statistik.log"}));
 }
@@ -240,8 +214,8 @@ void TestListenaktionen::clearEmptiesListAndFile() {
     QCOMPARE(rows(), 0);
     QCOMPARE(control<QLabel>("StatusPanel3")->text(),
              QStringLiteral("keine gespeicherten Loknummern"));
-    QVERIFY(QFileInfo::exists(m_history));
-    QCOMPARE(QFileInfo(m_history).size(), 0);
+    QVERIFY(QFileInfo::exists(m_path));
+    QCOMPARE(QFileInfo(m_path).size(), 0);
 }
 
 void TestListenaktionen::copySelectedEntry() {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <cstdlib>
 #include <exception>
 
@@ -45,6 +46,11 @@ int execModal(QDialog *dialog) {
     if (const ModalHandler &handler = modalHandler())
         return handler(dialog);
     return dialog->exec();
+}
+
+void centreOnScreen(QWidget *window) {
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 void warning(QWidget *parent, const QString &text) {

@@ -15,6 +15,9 @@ using ModalHandler = std::function<int(QDialog *)>;
 void setModalHandler(ModalHandler handler);
 int execModal(QDialog *dialog);
 
+// Moves a window to the middle of its screen (also where no window manager places it).
+void centreOnScreen(QWidget *window);
+
 // A box of type warning ("Warning") or error ("Error") with the text and one OK button.
 void warning(QWidget *parent, const QString &text);
 void error(QWidget *parent, const QString &text);

@@ -1,0 +1,59 @@
+// What the main window's test suites share: a history in a temporary folder, the dialog recorder,
+// the window itself, and access to its controls by name.
+#pragma once
+
+#include "hauptfenster.h"
+#include "modalrecorder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class MainWindowTest : public QObject {
+protected:
+    // For the suites' init() and cleanup().
+    void setUpFixture() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_path = m_dir->filePath(QStringLiteral("Statistik.log"));
+        m_modal = std::make_unique<ModalRecorder>();
+    }
+    void tearDownFixture() {
+        m_window.reset();
+        m_modal.reset();
+        m_dir.reset();
+    }
+
+    void writeHistory(const QByteArray &bytes) {
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray bytesOf(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QByteArray historyBytes() const { return bytesOf(m_path); }
+
+    // The window on the history at m_path, shown and active.
+    void startWindow() {
+        m_window = std::make_unique<TForm1>(HistoryFile(m_path));
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    template <class T> T *control(const char *name) const {
+        T *c = m_window->findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ModalRecorder> m_modal;
+    std::unique_ptr<TForm1> m_window;
+    QString m_path;
+};
