@@ -23,6 +23,16 @@ QString fileMessage(const char *what, const QString &path, const QString &reason
         .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason);
 }
 
+// The path as the file system names it: on POSIX the bytes Qt uses for file names, never a
+// conversion through the C library's locale, which fails for umlauts in a "C" locale.
+std::filesystem::path nativePath(const QString &path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 // Writes content as the whole of the file at path, atomically (temporary file, then rename).
 void writeFileAtomically(const QString &path, const QByteArray &content) {
     QSaveFile file(path);
@@ -113,8 +123,7 @@ void writeNewFile(const QString &path, const QByteArray &content) {
                                     QString::fromLocal8Bit(std::strerror(errno))));
 #endif
     std::error_code linkError;
-    std::filesystem::create_hard_link(temp.fileName().toStdWString(), path.toStdWString(),
-                                      linkError);
+    std::filesystem::create_hard_link(nativePath(temp.fileName()), nativePath(path), linkError);
     if (!linkError)
         return;
     if (linkError == std::errc::file_exists)

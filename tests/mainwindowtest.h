@@ -6,6 +6,7 @@
 #include "modalrecorder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,7 +16,9 @@ class MainWindowTest : public QObject {
 protected:
     // For the suites' init() and cleanup().
     void setUpFixture() {
-        m_dir = std::make_unique<QTemporaryDir>();
+        // A program folder whose name has blanks and umlauts, as users' folders do.
+        m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                QStringLiteral("/Meine Lok-Sammlung Ü ä XXXXXX"));
         QVERIFY(m_dir->isValid());
         m_path = m_dir->filePath(QStringLiteral("Statistik.log"));
         m_modal = std::make_unique<ModalRecorder>();

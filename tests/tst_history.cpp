@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -70,6 +71,8 @@ private slots:
     void writeFailureKeepsOldFile_data();
     void writeFailureKeepsOldFile();
     void writeFailsPartWayKeepsOldFile();
+    void newFileIsCreatedOrRefused_data();
+    void newFileIsCreatedOrRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -383,6 +386,33 @@ void TestHistory::writeFailsPartWayKeepsOldFile() {
     QCOMPARE(readBytes(path()), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Statistik.log"});
+}
+
+void TestHistory::newFileIsCreatedOrRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("new name") << QStringLiteral("Liste.txt") << false;
+    QTest::newRow("umlauts and blanks, C locale") << QStringLiteral("Lok Übersicht ä.txt") << false;
+    QTest::newRow("existing file is never replaced") << QStringLiteral("Liste.txt") << true;
+}
+
+void TestHistory::newFileIsCreatedOrRefused() {
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    // The C library's locale must not matter for file names.
+    std::setlocale(LC_ALL, "C");
+    const QString target = m_dir->filePath(name);
+    if (exists)
+        writeBytes(target, "alt\n");
+    bool refused = false;
+    try {
+        writeNewFile(target, "103 245-7\r\n");
+    } catch (const FileExistsError &) {
+        refused = true;
+    }
+    QCOMPARE(refused, exists);
+    QCOMPARE(readBytes(target), exists ? QByteArray("alt\n") : QByteArray("103 245-7\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestHistory)
