@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -33,15 +34,30 @@ std::filesystem::path nativePath(const QString &path) {
 #endif
 }
 
+// Writes all of content, or throws FileError with the system's reason. Qt stops silently after a
+// short write (a full disk, a file size limit) and reports "Unknown error" then; errno still
+// holds the reason.
+void writeAll(QFileDevice &file, const QString &path, const QByteArray &content) {
+    errno = 0;
+    if (file.write(content) == content.size() && file.flush())
+        return;
+    const int osError = errno;
+    const QString reason = file.error() == QFileDevice::NoError && osError != 0
+                               ? QString::fromLocal8Bit(std::strerror(osError))
+                               : file.errorString();
+    throw FileError(fileMessage("Unable to write file", path, reason));
+}
+
 // Writes content as the whole of the file at path, atomically (temporary file, then rename).
 void writeFileAtomically(const QString &path, const QByteArray &content) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(fileMessage("Unable to create file", path, file.errorString()));
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
+    try {
+        writeAll(file, path, content);
+    } catch (const FileError &) {
         file.cancelWriting();
-        throw FileError(fileMessage("Unable to write file", path, reason));
+        throw;
     }
     if (!file.commit())
         throw FileError(fileMessage("Unable to write file", path, file.errorString()));
@@ -67,7 +83,10 @@ void HistoryFile::AppendToHistory(const QString &text) const {
         line = "\r\n";
     line += text.toUtf8();
     line += "\r\n";
-    file.write(line);
+    // A short write (full disk) would leave half a line that every later reload keeps.
+    const qint64 sizeBefore = file.size();
+    if (file.write(line) != line.size())
+        file.resize(sizeBefore);
 }
 
 HistoryList HistoryFile::ReadHistory() const {
@@ -115,8 +134,7 @@ void writeNewFile(const QString &path, const QByteArray &content) {
                         QStringLiteral(".XXXXXX"));
     if (!temp.open())
         throw FileError(fileMessage("Unable to create file", path, temp.errorString()));
-    if (temp.write(content) != content.size() || !temp.flush())
-        throw FileError(fileMessage("Unable to write file", path, temp.errorString()));
+    writeAll(temp, path, content);
 #ifdef Q_OS_UNIX
     if (::fsync(temp.handle()) != 0)
         throw FileError(fileMessage("Unable to write file", path,
@@ -137,9 +155,10 @@ void writeNewFile(const QString &path, const QByteArray &content) {
             throw refuse();
         throw FileError(fileMessage("Unable to create file", path, file.errorString()));
     }
-    if (file.write(content) != content.size() || !file.flush()) {
-        const QString reason = file.errorString();
+    try {
+        writeAll(file, path, content);
+    } catch (const FileError &) {
         file.remove();
-        throw FileError(fileMessage("Unable to write file", path, reason));
+        throw;
     }
 }

@@ -15,7 +15,8 @@ public:
     const QString &path() const { return m_path; }
 
     // Adds text and CR LF at the end of the file, first ending a last line that has no line
-    // break. Failures are ignored: the entry is then missing from the next reload.
+    // break. Failures are ignored: the entry is then missing from the next reload, and a line
+    // written only in part is taken back.
     void AppendToHistory(const QString &text) const;
     // The file's entries, sorted and unique. A missing file is an empty list; any other failure
     // throws FileError.

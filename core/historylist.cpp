@@ -148,46 +148,51 @@ void SortUnique(HistoryList &list) {
         return;
     }
 
-    // Any other line (hand-edited) goes through the collation itself.
+    // Any other line (hand-edited) goes through the collation's sort keys, which decide both
+    // order and equality. (QCollator::compare() alone would not do: it puts an empty text before
+    // every other, while the collation finds a line of control characters equal to it.)
     const QCollator collator = historyCollator();
     struct Other {
         std::uint32_t index;
-        QString text;
         QCollatorSortKey key;
     };
     std::vector<Other> sortedOthers;
     sortedOthers.reserve(others.size());
-    for (std::uint32_t i : others) {
-        QString text = list.text(i);
-        QCollatorSortKey key = collator.sortKey(text);
-        sortedOthers.push_back({i, std::move(text), std::move(key)});
-    }
+    for (std::uint32_t i : others)
+        sortedOthers.push_back({i, collator.sortKey(list.text(i))});
     std::stable_sort(sortedOthers.begin(), sortedOthers.end(),
                      [](const Other &a, const Other &b) { return a.key.compare(b.key) < 0; });
 
     // Merge: each other line after the numbers that sort before or equal to it. Two numbers
-    // next to each other are already distinct; any pair with another line is compared.
+    // next to each other are already distinct; a number is keyed only where it meets another
+    // line.
+    const auto numberKey = [&](std::uint64_t n) {
+        return collator.sortKey(list.text(std::uint32_t(n)));
+    };
     auto next = numbered.begin();
-    std::uint32_t last = 0;
+    std::optional<QCollatorSortKey> lastKey;
     bool lastIsNumber = false;
-    const auto keep = [&](std::uint32_t index, bool isNumber) {
-        if (!result.empty() && !(isNumber && lastIsNumber) &&
-            collator.compare(list.text(last), list.text(index)) == 0)
+    const auto keepNumber = [&](std::uint64_t n) {
+        if (!lastIsNumber && lastKey && lastKey->compare(numberKey(n)) == 0)
             return;
-        result.push_back(list.m_spans[index]);
-        last = index;
-        lastIsNumber = isNumber;
+        result.push_back(list.m_spans[std::uint32_t(n)]);
+        lastIsNumber = true;
     };
     for (const Other &other : sortedOthers) {
-        const auto until =
-            std::upper_bound(next, numbered.end(), other.text, [&](const QString &text, auto n) {
-                return collator.compare(text, list.text(std::uint32_t(n))) < 0;
-            });
+        const auto until = std::upper_bound(
+            next, numbered.end(), other.key,
+            [&](const QCollatorSortKey &key, auto n) { return key.compare(numberKey(n)) < 0; });
         for (; next != until; ++next)
-            keep(std::uint32_t(*next), true);
-        keep(other.index, false);
+            keepNumber(*next);
+        if (lastIsNumber && !result.empty())
+            lastKey = numberKey(*(next - 1));
+        if (result.empty() || lastKey->compare(other.key) != 0) {
+            result.push_back(list.m_spans[other.index]);
+            lastKey = other.key;
+        }
+        lastIsNumber = false;
     }
     for (; next != numbered.end(); ++next)
-        keep(std::uint32_t(*next), true);
+        keepNumber(*next);
     list.m_spans = std::move(result);
 }

@@ -22,7 +22,12 @@ int HistoryModel::rowCount(const QModelIndex &parent) const {
 QVariant HistoryModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= m_list.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_list.text(index.row());
-    return {};
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    // A hand-edited line may be megabytes long; laying out all of it would stall the list for
+    // seconds, and the list shows only its start anyway. The entry itself stays whole.
+    const QByteArrayView bytes = m_list.bytes(index.row());
+    if (bytes.size() <= kShownBytes)
+        return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes.first(kShownBytes)) + u'…';
 }

@@ -21,6 +21,9 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
+    // How much of an entry a row shows at most, in bytes.
+    static constexpr qsizetype kShownBytes = 256;
+
 private:
     HistoryList m_list;
 };

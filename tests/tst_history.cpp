@@ -60,6 +60,7 @@ private slots:
     void appendEndsUnfinishedLastLine_data();
     void appendEndsUnfinishedLastLine();
     void appendFailureIsSilent();
+    void appendWrittenInPartIsTakenBack();
 
     void reloadNormalisesFile_data();
     void reloadNormalisesFile();
@@ -139,6 +140,8 @@ void TestHistory::sortUnique_data() {
         << Entries{"Lok b", "lok A", "LOK B", "Lok a"} << Entries{"lok A", "Lok b"};
     QTest::newRow("blank lines collapse to one, first")
         << Entries{"103 245-7", "", "zeta", "", ""} << Entries{"", "103 245-7", "zeta"};
+    QTest::newRow("control characters only equal an empty line")
+        << Entries{"a", "", "\x01", QByteArray("\0", 1), "", "\x7f"} << Entries{"", "a"};
     QTest::newRow("hand lines among numbers")
         << Entries{"V 200", "218 001-6", "103 245-7", "Ae 3/6", "150 001-0"}
         << Entries{"103 245-7", "150 001-0", "218 001-6", "Ae 3/6", "V 200"};
@@ -245,6 +248,22 @@ void TestHistory::appendFailureIsSilent() {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
     HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
     QVERIFY(QFileInfo(path()).isDir());
+}
+
+// A file size limit that leaves room for five of the eleven bytes: the half line is taken back.
+void TestHistory::appendWrittenInPartIsTakenBack() {
+    const QByteArray before("000 005-9\r\n");
+    writeBytes(path(), before);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = rlim_t(before.size()) + 5;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QCOMPARE(readBytes(path()), before);
 }
 
 void TestHistory::reloadNormalisesFile_data() {
@@ -383,6 +402,7 @@ void TestHistory::writeFailsPartWayKeepsOldFile() {
     std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("File too large")), qPrintable(message));
     QCOMPARE(readBytes(path()), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Statistik.log"});

@@ -1,0 +1,259 @@
+// What the user's list survives in the real window: write errors part-way, a folder that cannot
+// be written, damaged histories at start, and thousands of calculations in a row.
+#include "historylist.h"
+#include "mainwindowtest.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Sets a file size limit for its lifetime; a write beyond it fails with EFBIG ("File too large"),
+// for root as for anyone.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+QByteArray numbers(int count) {
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray d = QByteArray::number(i * 7 + 1000000).right(6);
+        out += d.left(3) + ' ' + d.right(3) + "-0\r\n";
+    }
+    return out;
+}
+
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+class TestFehlerfaelle : public MainWindowTest {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Loknumerator")); }
+    void init() { setUpFixture(); }
+    void cleanup() { tearDownFixture(); }
+
+    void rewriteFailsPartWay();
+    void exportFailsPartWay();
+    void folderCannotBeWritten();
+    void damagedHistoryAtStart_data();
+    void damagedHistoryAtStart();
+    void tenThousandCalculations();
+
+private:
+    void calculate(const QString &baureihe, const QString &ordnungsnummer) {
+        control<QLineEdit>("Edit1")->setText(baureihe);
+        control<QLineEdit>("Edit2")->setText(ordnungsnummer);
+        QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
+    }
+    void expectOneErrorBox(const QString &path, const char *reason) {
+        QCOMPARE(m_modal->boxes.size(), 1);
+        const QString text = m_modal->boxes.first().text;
+        QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String(reason)), qPrintable(text));
+        m_modal->boxes.clear();
+    }
+};
+
+void TestFehlerfaelle::rewriteFailsPartWay() {
+    const QByteArray before = numbers(200000);
+    writeHistory(before);
+    startWindow();
+    {
+        const FileSizeLimit limit(1024 * 1024);
+        calculate(QStringLiteral("103"), QStringLiteral("245"));
+    }
+    expectOneErrorBox(m_path, "File too large");
+    QCOMPARE(historyBytes(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
+}
+
+void TestFehlerfaelle::exportFailsPartWay() {
+    writeHistory(numbers(200000));
+    startWindow();
+    const QString target = m_dir->filePath(QStringLiteral("Export Ü.txt"));
+    m_modal->fileNames = QStringList{target};
+    {
+        const FileSizeLimit limit(1024 * 1024);
+        QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    }
+    expectOneErrorBox(target, "File too large");
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
+}
+
+// A history in a folder that, like the file itself, cannot be written. Run as root, the case runs
+// again in a child process as the user nobody, for whom a folder without write permission really
+// cannot be written.
+void TestFehlerfaelle::folderCannotBeWritten() {
+    if (geteuid() == 0) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("folderCannotBeWritten")});
+        QVERIFY2(child.waitForFinished(60000), "the unprivileged run did not finish");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    const QByteArray before("000 005-9\r\n218 001-6\r\n");
+    writeHistory(before);
+    startWindow();
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+
+    calculate(QStringLiteral("103"), QStringLiteral("245"));
+    expectOneErrorBox(m_path, "is not writable");
+    QCOMPARE(historyBytes(), before);
+    QCOMPARE(control<QLabel>("StatusPanel3")->text(), QStringLiteral("2 gespeicherte Loknummern"));
+
+    const QString target = m_dir->filePath(QStringLiteral("Liste.txt"));
+    m_modal->fileNames = QStringList{target};
+    QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
+    expectOneErrorBox(target, "Permission denied");
+
+    QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
+    expectOneErrorBox(m_path, "is not writable");
+    QCOMPARE(historyBytes(), before);
+
+    QVERIFY(QFile::setPermissions(m_dir->path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
+}
+
+void TestFehlerfaelle::damagedHistoryAtStart_data() {
+    QTest::addColumn<QByteArray>("content");
+    QRandomGenerator random(20261222);
+    QByteArray noise(10 * 1024 * 1024, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("NUL bytes") << QByteArray(1024 * 1024, '\0');
+    QTest::newRow("10 MB of random bytes") << noise;
+    QTest::newRow("one 20 MB line without break") << QByteArray(20 * 1024 * 1024, 'x');
+    QTest::newRow("mixed CR, LF and CR LF")
+        << QByteArray("218 001-6\r000 005-9\nmeine Lok\r\n\r\nBR 103\r\r\n103 245-7");
+}
+
+// The window opens, and the next calculation keeps every line byte for byte (but for lines that
+// are equal to another under the list's comparison, letter case and the like); only line
+// breaks become CR LF.
+void TestFehlerfaelle::damagedHistoryAtStart() {
+    QFETCH(QByteArray, content);
+    writeHistory(content);
+    startWindow();
+    QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'|')));
+    calculate(QStringLiteral("123"), QStringLiteral("456"));
+    QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'|')));
+
+    const QByteArray after = historyBytes();
+    const HistoryList written = HistoryList::fromFileContent(after);
+    QCOMPARE(written.toFileContent(), after);
+    const QList<QByteArray> kept = written.entries();
+    QVERIFY(kept.contains("123 456-6"));
+    const QSet<QByteArray> keptSet(kept.cbegin(), kept.cend());
+    // The kept lines are in collation order, so an equal one is found by binary search.
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keptKeys;
+    for (qsizetype i = 0; i < written.size(); ++i)
+        keptKeys.push_back(collator.sortKey(written.text(i)));
+    const auto less = [](const QCollatorSortKey &a, const QCollatorSortKey &b) {
+        return a.compare(b) < 0;
+    };
+    QVERIFY(std::is_sorted(keptKeys.cbegin(), keptKeys.cend(), less));
+    QVERIFY(std::adjacent_find(keptKeys.cbegin(), keptKeys.cend(),
+                               [](const auto &a, const auto &b) { return a.compare(b) == 0; }) ==
+            keptKeys.cend());
+    const HistoryList before = HistoryList::fromFileContent(content);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (keptSet.contains(before.bytes(i).toByteArray()))
+            continue;
+        QVERIFY2(std::binary_search(keptKeys.cbegin(), keptKeys.cend(),
+                                    collator.sortKey(before.text(i)), less),
+                 before.bytes(i).toByteArray().toHex().left(80).constData());
+    }
+}
+
+// In memory where the machine has it (/dev/shm): the run is about leaks and consistency, and
+// ten thousand flushes to disk would only add waiting.
+void TestFehlerfaelle::tenThousandCalculations() {
+    QTemporaryDir shm(QStringLiteral("/dev/shm/Loknumerator-XXXXXX"));
+    if (shm.isValid())
+        m_path = shm.filePath(QStringLiteral("Statistik.log"));
+    startWindow();
+    auto *list = control<QListView>("ListBox1");
+    const auto fileMatchesList = [&] {
+        QByteArray expected;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            expected += list->model()->index(r, 0).data().toString().toLatin1() + "\r\n";
+        return historyBytes() == expected;
+    };
+    long afterHundred = 0;
+    for (int i = 0; i < 10000; ++i) {
+        // Spread over the number space, so that most land inside the list, not at its end.
+        const int n = (i * 7919) % 1000000;
+        calculate(QString::number(n / 1000).rightJustified(3, u'0'),
+                  QString::number(n % 1000).rightJustified(3, u'0'));
+        if (QFileInfo(m_path).size() != qint64(i + 1) * 11 || list->model()->rowCount() != i + 1)
+            QFAIL(qPrintable(
+                QStringLiteral("after calculation %1 the file or the list is off").arg(i)));
+        if (i % 1000 == 999)
+            QVERIFY2(fileMatchesList(), qPrintable(QString::number(i)));
+        if (i == 99)
+            afterHundred = residentKiB();
+    }
+    QVERIFY(m_modal->boxes.isEmpty());
+    QVERIFY(fileMatchesList());
+    const long atEnd = residentKiB();
+    qInfo("resident size after 100 calculations %ld KiB, after 10,000 %ld KiB", afterHundred,
+          atEnd);
+    QVERIFY2(atEnd - afterHundred < 4 * 1024,
+             qPrintable(QStringLiteral("%1 KiB more").arg(atEnd - afterHundred)));
+}
+
+QTEST_MAIN(TestFehlerfaelle)
+#include "tst_fehlerfaelle.moc"
