@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -136,6 +137,10 @@ void writeNewFile(const QString &path, const QByteArray &content) {
         throw FileError(fileMessage("Unable to create file", path, temp.errorString()));
     writeAll(temp, path, content);
 #ifdef Q_OS_UNIX
+    // A temporary file is private to its owner; the export gets the permissions of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(temp.handle(), 0666 & ~mask);
     if (::fsync(temp.handle()) != 0)
         throw FileError(fileMessage("Unable to write file", path,
                                     QString::fromLocal8Bit(std::strerror(errno))));

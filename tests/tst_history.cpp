@@ -12,6 +12,7 @@
 #include <clocale>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Entries = QList<QByteArray>;
@@ -432,6 +433,12 @@ void TestHistory::newFileIsCreatedOrRefused() {
     }
     QCOMPARE(refused, exists);
     QCOMPARE(readBytes(target), exists ? QByteArray("alt\n") : QByteArray("103 245-7\r\n"));
+    // Readable like any new file of the user's, not private like a temporary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0666 & ~mask);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
