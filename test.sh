@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils cups cups-client cups-bsd \
-    printer-driver-cups-pdf poppler-utils
+    printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 build_in "$ROOT/build" -DLOKNUMERATOR_WERROR=$werror
@@ -16,3 +16,8 @@ build_in "$ROOT/build-asan" -DLOKNUMERATOR_WERROR=$werror -DLOKNUMERATOR_SANITIZ
 cd "$ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j "$(nproc)"
+
+# Each fuzz target from its seeds: 30 s under CI, 10 s otherwise.
+seconds=10
+[ "${CI:-}" = true ] && seconds=30
+"$ROOT/fuzz.sh" "$seconds"
