@@ -20,14 +20,13 @@ constexpr qsizetype kMaxBuffer = std::numeric_limits<std::uint32_t>::max();
 std::optional<std::uint32_t> loknummerKey(QByteArrayView entry) {
     if (entry.size() != 9 || entry[3] != ' ' || entry[7] != '-')
         return std::nullopt;
-    std::uint32_t key = 0;
-    for (qsizetype i : {0, 1, 2, 4, 5, 6, 8}) {
-        const char c = entry[i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        key = key * 10 + std::uint32_t(c - '0');
-    }
-    return key;
+    // Checked and summed without a branch per digit: this runs once per entry of every read.
+    const auto *p = reinterpret_cast<const unsigned char *>(entry.data());
+    const unsigned d[7] = {p[0] - 48u, p[1] - 48u, p[2] - 48u, p[4] - 48u,
+                           p[5] - 48u, p[6] - 48u, p[8] - 48u};
+    if ((d[0] > 9) | (d[1] > 9) | (d[2] > 9) | (d[3] > 9) | (d[4] > 9) | (d[5] > 9) | (d[6] > 9))
+        return std::nullopt;
+    return ((((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]) * 10 + d[5]) * 10 + d[6]);
 }
 
 QCollator historyCollator() {
@@ -42,21 +41,38 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     if (content.size() > kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
     HistoryList list;
-    list.m_spans.reserve(std::size_t(std::count(content.cbegin(), content.cend(), '\n')) + 1);
+    // Room for a file of numbers; what a file of long lines leaves unused is given back below.
+    list.m_spans.reserve(std::size_t(content.size() / 11 + 1));
+    // Lines are found with memchr for LF (the usual CR LF and LF files); a CR inside a found
+    // line ends a line too.
     const char *data = content.constData();
-    const qsizetype n = content.size();
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = data[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        list.m_spans.push_back({std::uint32_t(lineStart), std::uint32_t(i - lineStart)});
-        if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
-            ++i;
-        lineStart = i + 1;
+    const char *const end = data + content.size();
+    const auto addLine = [&](const char *from, const char *to) {
+        list.m_spans.push_back({std::uint32_t(from - data), std::uint32_t(to - from)});
+    };
+    const char *lineStart = data;
+    while (lineStart < end) {
+        const char *lf =
+            static_cast<const char *>(std::memchr(lineStart, '\n', std::size_t(end - lineStart)));
+        const char *segmentEnd = lf ? lf : end;
+        // CRs before the LF: each ends a line, except one directly before the LF (CR LF).
+        for (const char *cr; (cr = static_cast<const char *>(std::memchr(
+                                  lineStart, '\r', std::size_t(segmentEnd - lineStart))));) {
+            if (lf && cr + 1 == lf)
+                break;
+            addLine(lineStart, cr);
+            lineStart = cr + 1;
+        }
+        if (!lf) {
+            if (lineStart < end)
+                addLine(lineStart, end);
+            break;
+        }
+        addLine(lineStart, lf > lineStart && lf[-1] == '\r' ? lf - 1 : lf);
+        lineStart = lf + 1;
     }
-    if (lineStart < n)
-        list.m_spans.push_back({std::uint32_t(lineStart), std::uint32_t(n - lineStart)});
+    if (list.m_spans.size() < list.m_spans.capacity() / 2)
+        list.m_spans.shrink_to_fit();
     list.m_buffer = std::move(content);
     return list;
 }
