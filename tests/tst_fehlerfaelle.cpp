@@ -251,8 +251,13 @@ void TestFehlerfaelle::tenThousandCalculations() {
     const long atEnd = residentKiB();
     qInfo("resident size after 100 calculations %ld KiB, after 10,000 %ld KiB", afterHundred,
           atEnd);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed memory in quarantine, so the resident size means nothing here;
+    // LeakSanitizer checks this run for leaks when the process ends.
+#else
     QVERIFY2(atEnd - afterHundred < 4 * 1024,
              qPrintable(QStringLiteral("%1 KiB more").arg(atEnd - afterHundred)));
+#endif
 }
 
 QTEST_MAIN(TestFehlerfaelle)
