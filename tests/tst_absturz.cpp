@@ -89,7 +89,7 @@ void TestAbsturz::killDuringRewrite() {
 
 void TestAbsturz::killDuringExport() {
     QTemporaryDir dir;
-    for (int kill = 0; kill < 100; ++kill)
+    for (int kill = 0; kill < 200; ++kill)
         startAndKill({QStringLiteral("export"), dir.path()}, 250);
     int complete = 0;
     int leftovers = 0;
@@ -104,7 +104,7 @@ void TestAbsturz::killDuringExport() {
         QVERIFY2(f.readAll() == m_first, qPrintable(name + QStringLiteral(" is incomplete")));
         ++complete;
     }
-    qInfo("100 kills during exports: %d complete export files, no incomplete one; %d hidden "
+    qInfo("200 kills during exports: %d complete export files, no incomplete one; %d hidden "
           "temporary files left",
           complete, leftovers);
     QVERIFY(complete > 0);
