@@ -2,16 +2,35 @@
 #include "aboutfenster.h"
 
 #include "desktop.h"
-#include "dialoge.h"
+#include "dialogs.h"
+#include "errorboundary.h"
+#include "placement.h"
 #include "ui_aboutfenster.h"
 #include "version.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QUrl>
 
 const char *const TForm2::kProjectPage = "https://github.com/loknumerator/loknumerator";
+
+namespace {
+
+// The label's caption as one link to url, in the label's own font and the form's link colour.
+void makeLink(QLabel *label, const QUrl &url) {
+    label->setTextFormat(Qt::RichText);
+    label->setText(
+        QStringLiteral("<a href=\"%1\" style=\"color: #0000ff; text-decoration: "
+                       "underline;\">%2</a>")
+            .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), label->text().toHtmlEscaped()));
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -29,9 +48,18 @@ TForm2::TForm2(QWidget *parent)
     ui->Image1->setPixmap(picture);
     ui->Label4->setText(QStringLiteral("Erstellt mit Qt %1").arg(QLatin1String(QT_VERSION_STR)));
 
-    connect(ui->Button1, &QPushButton::clicked, this, dialoge::guard(this, &TForm2::Button1Click));
+    // The two links are real links: reachable with Tab, opened with Enter or a click, and
+    // announced as links; the address each opens is the handler's, not the label's.
+    makeLink(ui->Label6, QUrl(QString::fromLatin1(kProjectPage)));
+    makeLink(ui->Label7, QUrl::fromLocalFile(licensePath()));
+    setTabOrder(ui->Button1, ui->Label6);
+    setTabOrder(ui->Label6, ui->Label7);
     ui->Label6->installEventFilter(this);
     ui->Label7->installEventFilter(this);
+
+    connect(ui->Button1, &QPushButton::clicked, this, gui::guard(this, &TForm2::Button1Click));
+    connect(ui->Label6, &QLabel::linkActivated, this, gui::guard(this, &TForm2::Label6Click));
+    connect(ui->Label7, &QLabel::linkActivated, this, gui::guard(this, &TForm2::Label7Click));
 }
 
 TForm2::~TForm2() = default;
@@ -42,23 +70,49 @@ QString TForm2::licensePath() {
 
 void TForm2::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    dialoge::guarded([this] { FormShow(); });
+    gui::guarded([this] { FormShow(); });
 }
 
+// A label reached with Tab gets the focus but not yet its link, which would take another Tab, and
+// Tab inside a label moves between its links. Each label holds one link: it is focused with the
+// label, and Tab or Shift+Tab leave the label at once.
 bool TForm2::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == ui->Label6)
-            dialoge::guarded([this] { Label6Click(); });
-        else if (watched == ui->Label7)
-            dialoge::guarded([this] { Label7Click(); });
+    if (event->type() == QEvent::FocusIn && !m_focusingLink) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            watched->event(event);
+            QKeyEvent toLink(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            m_focusingLink = true;
+            QCoreApplication::sendEvent(watched, &toLink);
+            m_focusingLink = false;
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && !m_focusingLink) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            focusNextPrevChild(key == Qt::Key_Tab &&
+                               !(static_cast<QKeyEvent *>(event)->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
+// Enter on a focused link opens that link; it must not also press the default button, which
+// would close the window.
+void TForm2::keyPressEvent(QKeyEvent *event) {
+    const bool onLink = focusWidget() == ui->Label6 || focusWidget() == ui->Label7;
+    if (onLink && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TForm2::FormShow() {
     ui->Label5->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
-    dialoge::centreOnScreen(this);
+    gui::centreOnScreen(this);
+    ui->Button1->setFocus();
 }
 
 void TForm2::Button1Click() {
@@ -66,9 +120,9 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::Label6Click() {
-    desktop::open(QUrl(QString::fromLatin1(kProjectPage)));
+    gui::openUrl(QUrl(QString::fromLatin1(kProjectPage)));
 }
 
 void TForm2::Label7Click() {
-    desktop::openFile(licensePath());
+    gui::openFile(licensePath());
 }

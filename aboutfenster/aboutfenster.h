@@ -21,6 +21,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -30,4 +31,5 @@ private:
     void Label7Click();
 
     std::unique_ptr<Ui::TForm2> ui;
+    bool m_focusingLink = false;
 };

@@ -1,7 +1,7 @@
 // Start of the program: application title, the two windows, the event loop.
 #include "aboutfenster.h"
 #include "hauptfenster.h"
-#include "history.h"
+#include "historyfile.h"
 #include "version.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Time of one calculation's file work (append, reload with rewrite) against `sort -u`.
 #include "benchdata.h"
-#include "history.h"
+#include "historyfile.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

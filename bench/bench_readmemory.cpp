@@ -1,6 +1,6 @@
 // Memory that reading a 1,000,000-entry history adds to the process (peak resident size).
 #include "benchdata.h"
-#include "history.h"
+#include "historyfile.h"
 
 #include <QCoreApplication>
 #include <QProcess>

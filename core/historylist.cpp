@@ -118,9 +118,11 @@ void HistoryList::clear() {
     m_buffer.clear();
 }
 
+namespace {
+
 // True when every entry is a number of the usual form, each above the one before: the state the
 // program leaves the file in, so the common start-up read allocates nothing more.
-static bool alreadySortedNumbers(const HistoryList &list) {
+bool alreadySortedNumbers(const HistoryList &list) {
     std::optional<std::uint32_t> previous;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const auto key = loknummerKey(list.bytes(i));
@@ -130,6 +132,8 @@ static bool alreadySortedNumbers(const HistoryList &list) {
     }
     return true;
 }
+
+} // namespace
 
 void SortUnique(HistoryList &list) {
     using Span = HistoryList::Span;

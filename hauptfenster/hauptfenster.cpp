@@ -4,11 +4,14 @@
 #include "checkdigit.h"
 #include "currentusername.h"
 #include "desktop.h"
-#include "dialoge.h"
+#include "dialogs.h"
+#include "errorboundary.h"
 #include "errors.h"
-#include "feldpruefung.h"
+#include "fieldcheck.h"
 #include "historymodel.h"
+#include "placement.h"
 #include "printlist.h"
+#include "safewrite.h"
 #include "ui_hauptfenster.h"
 #include "version.h"
 
@@ -36,6 +39,13 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.replace(zone, QStringLiteral(" "));
     return locale.toString(time, format.trimmed());
+}
+
+// A field's text turns green once it has three characters, and stays so for the rest of the run.
+void markComplete(QLineEdit *field) {
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, kFieldComplete);
+    field->setPalette(palette);
 }
 
 } // namespace
@@ -72,7 +82,7 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
-    using dialoge::guard;
+    using gui::guard;
     connect(ui->Edit1, &QLineEdit::textChanged, this, guard(this, &TForm1::Edit1Change));
     connect(ui->Edit2, &QLineEdit::textChanged, this, guard(this, &TForm1::Edit2Change));
     connect(ui->ButtonRECH, &QPushButton::clicked, this, guard(this, &TForm1::ButtonRECHClick));
@@ -91,9 +101,9 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
         PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(pos));
     });
 
-    dialoge::guarded([this] { FormCreate(); });
+    gui::guarded([this] { FormCreate(); });
     Timer1->start();
-    dialoge::centreOnScreen(this);
+    gui::centreOnScreen(this);
 }
 
 TForm1::~TForm1() = default;
@@ -119,7 +129,7 @@ void TForm1::FormCreate() {
 
 void TForm1::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    dialoge::guarded([this] { FormShow(); });
+    gui::guarded([this] { FormShow(); });
 }
 
 void TForm1::FormShow() {
@@ -147,14 +157,7 @@ void TForm1::UpdateCountPanel() {
 
 void TForm1::Button1Click() {
     if (m_about)
-        dialoge::execModal(m_about);
-}
-
-// A field's text turns green once it has three characters, and stays so for the rest of the run.
-static void markComplete(QLineEdit *field) {
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, kFieldComplete);
-    field->setPalette(palette);
+        gui::execModal(m_about);
 }
 
 void TForm1::Edit1Change() {
@@ -177,8 +180,8 @@ bool TForm1::ValidateField(QLineEdit *field) {
 }
 
 void TForm1::rejectField(QLineEdit *field) {
-    dialoge::warning(this,
-                     u'"' + field->text() + QStringLiteral("\" ist keine gültige Zifferneingabe."));
+    gui::warning(this,
+                 u'"' + field->text() + QStringLiteral("\" ist keine gültige Zifferneingabe."));
     ui->Edit1->setFocus();
 }
 
@@ -187,8 +190,8 @@ void TForm1::ButtonRECHClick() {
         return;
     for (QLineEdit *field : {ui->Edit1, ui->Edit2}) {
         if (field->text().size() < 3) {
-            dialoge::warning(this, QStringLiteral("Sie müssen die korrekte Loknummer eingeben, "
-                                                  "gegebenenfalls mit einer 0 am Beginn."));
+            gui::warning(this, QStringLiteral("Sie müssen die korrekte Loknummer eingeben, "
+                                              "gegebenenfalls mit einer 0 am Beginn."));
             return;
         }
     }
@@ -221,7 +224,7 @@ QString TForm1::SelectedEntry() const {
 }
 
 void TForm1::exportList() {
-    if (dialoge::execModal(SaveDialog1) != QDialog::Accepted)
+    if (gui::execModal(SaveDialog1) != QDialog::Accepted)
         return;
     const QString chosen = SaveDialog1->selectedFiles().value(0);
     if (chosen.isEmpty())
@@ -254,10 +257,10 @@ QUrl TForm1::searchUrl(const QString &entry) {
 void TForm1::searchWeb() {
     const QString entry = SelectedEntry();
     if (entry.isEmpty()) {
-        dialoge::error(this, QStringLiteral("Bitte Lok aus der Liste auswählen."));
+        gui::error(this, QStringLiteral("Bitte Lok aus der Liste auswählen."));
         return;
     }
-    desktop::open(searchUrl(entry));
+    gui::openUrl(searchUrl(entry));
 }
 
 void TForm1::copyEntry() {

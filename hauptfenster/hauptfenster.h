@@ -1,7 +1,7 @@
 // The main window Form1: calculation panel, history list with its actions, status bar.
 #pragma once
 
-#include "history.h"
+#include "historyfile.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,7 +1,7 @@
 // The history list as the model behind ListBox1.
 #pragma once
 
-#include "history.h"
+#include "historyfile.h"
 
 #include <QAbstractListModel>
 

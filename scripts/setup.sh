@@ -1,4 +1,4 @@
-# Shared set-up of run.sh, test.sh and bench.sh: Debian packages, configure, build.
+# Shared set-up of run.sh, test.sh, bench.sh and fuzz.sh: Debian packages, configure, build.
 # Sourced; defines need_packages and build_in.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -85,13 +85,13 @@ click() {
     sleep 0.3
 }
 
-# type_keys WINDOW TEXT...: focuses the window and types.
+# type_text WINDOW TEXT: focuses the window and types TEXT.
 type_text() {
     xdotool windowfocus --sync "$1"
     xdotool type --delay 30 "$2"
 }
 
-# wait_for_file_content FILE EXPECTED: waits until FILE holds exactly EXPECTED (printf format).
+# wait_for_content FILE EXPECTED: waits until FILE holds exactly EXPECTED (printf format).
 wait_for_content() {
     local expected
     expected=$(printf "$2" | od -An -c)

@@ -1,14 +1,37 @@
 // The about window: its texts, its showing from the main window, and how it closes.
 #include "aboutfenster.h"
+#include "controls.h"
 #include "hauptfenster.h"
 #include "modalrecorder.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using support::control;
+
+// Takes the addresses the program hands to the desktop, in place of the browser.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedUrls() {
+        for (const char *scheme : {"https", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~OpenedUrls() override {
+        for (const char *scheme : {"https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QStringList urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url.toString()); }
+};
 
 class TestAboutfenster : public QObject {
     Q_OBJECT
@@ -19,14 +42,7 @@ private slots:
     void okAndCloseBothClose_data();
     void okAndCloseBothClose();
     void shownModallyFromMainWindow();
-
-private:
-    template <class T> static T *control(QWidget *window, const char *name) {
-        T *c = window->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
+    void linksByMouseAndKeyboard();
 };
 
 void TestAboutfenster::windowLayout() {
@@ -108,6 +124,34 @@ void TestAboutfenster::shownModallyFromMainWindow() {
     QCOMPARE(shownVersion, QStringLiteral("Version 1.1.0"));
     QVERIFY(wasModal);
     QVERIFY(!about.isVisible());
+}
+
+// Both links open their address when clicked, and when reached with Tab and opened with Enter.
+void TestAboutfenster::linksByMouseAndKeyboard() {
+    const OpenedUrls opened;
+    const QStringList expected{QLatin1String(TForm2::kProjectPage),
+                               QUrl::fromLocalFile(TForm2::licensePath()).toString()};
+    TForm2 about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowActive(&about));
+    QCOMPARE(QApplication::focusWidget(), control<QPushButton>(&about, "Button1"));
+    for (const char *link : {"Label6", "Label7"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QLabel>(&about, link));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(opened.urls, expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), control<QLabel>(&about, "Label6"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(opened.urls.size(), 3);
+
+    for (const char *link : {"Label6", "Label7"}) {
+        auto *label = control<QLabel>(&about, link);
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+    }
+    QCOMPARE(opened.urls.mid(3), expected);
+    QVERIFY(about.isVisible());
 }
 
 QTEST_MAIN(TestAboutfenster)

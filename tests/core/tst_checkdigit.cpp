@@ -126,9 +126,11 @@ void TestCheckDigit::conversionError() {
     }
 }
 
+namespace {
+
 // Written apart from the program's rule: Luhn over the six digits, doubling every second digit
 // from the right and subtracting 9 from a doubled value above 9.
-static int luhnCheckDigit(int sixDigits) {
+int luhnCheckDigit(int sixDigits) {
     int sum = 0;
     for (int position = 0; position < 6; ++position, sixDigits /= 10) {
         int d = sixDigits % 10;
@@ -141,6 +143,8 @@ static int luhnCheckDigit(int sixDigits) {
     }
     return sum % 10 == 0 ? 0 : 10 - sum % 10;
 }
+
+} // namespace
 
 void TestCheckDigit::everyNumberAgainstLuhn() {
     for (int number = 0; number < 1000000; ++number) {

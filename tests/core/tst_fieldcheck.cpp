@@ -1,9 +1,9 @@
 // The integer rules a field's text is checked against.
-#include "feldpruefung.h"
+#include "fieldcheck.h"
 
 #include <QTest>
 
-class TestFeldpruefung : public QObject {
+class TestFieldCheck : public QObject {
     Q_OBJECT
 
 private slots:
@@ -11,7 +11,7 @@ private slots:
     void parsesAsInteger();
 };
 
-void TestFeldpruefung::parsesAsInteger_data() {
+void TestFieldCheck::parsesAsInteger_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
 
@@ -50,11 +50,11 @@ void TestFeldpruefung::parsesAsInteger_data() {
                                      << false;
 }
 
-void TestFeldpruefung::parsesAsInteger() {
+void TestFieldCheck::parsesAsInteger() {
     QFETCH(QString, text);
     QFETCH(bool, accepted);
     QCOMPARE(::parsesAsInteger(text), accepted);
 }
 
-QTEST_GUILESS_MAIN(TestFeldpruefung)
-#include "tst_feldpruefung.moc"
+QTEST_GUILESS_MAIN(TestFieldCheck)
+#include "tst_fieldcheck.moc"

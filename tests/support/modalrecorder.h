@@ -1,7 +1,7 @@
 // Answers the program's modal dialogs in tests and records what they showed.
 #pragma once
 
-#include "dialoge.h"
+#include "dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -21,9 +21,9 @@ public:
     };
 
     ModalRecorder() {
-        dialoge::setModalHandler([this](QDialog *dialog) { return answer(dialog); });
+        gui::setModalHandler([this](QDialog *dialog) { return answer(dialog); });
     }
-    ~ModalRecorder() { dialoge::setModalHandler({}); }
+    ~ModalRecorder() { gui::setModalHandler({}); }
     ModalRecorder(const ModalRecorder &) = delete;
     ModalRecorder &operator=(const ModalRecorder &) = delete;
 

@@ -1,5 +1,5 @@
 // Whether a field's text reads as an integer under the program's integer rules.
-#include "feldpruefung.h"
+#include "fieldcheck.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // Actions on the history list: export, clear, copy and the web search's address and refusal.
+#include "errorboundary.h"
 #include "mainwindowtest.h"
 
 #include <QAction>
@@ -13,7 +14,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
-class TestListenaktionen : public MainWindowTest {
+class TestListActions : public MainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -45,20 +46,20 @@ private:
     int rows() const { return control<QListView>("ListBox1")->model()->rowCount(); }
 };
 
-void TestListenaktionen::init() {
+void TestListActions::init() {
     setUpFixture();
 }
 
-void TestListenaktionen::cleanup() {
+void TestListActions::cleanup() {
     tearDownFixture();
 }
 
-void TestListenaktionen::start(const QByteArray &history) {
+void TestListActions::start(const QByteArray &history) {
     writeHistory(history);
     startWindow();
 }
 
-void TestListenaktionen::select(int row) {
+void TestListActions::select(int row) {
     auto *list = control<QListView>("ListBox1");
     list->scrollTo(list->model()->index(row, 0));
     const QRect rect = list->visualRect(list->model()->index(row, 0));
@@ -67,14 +68,14 @@ void TestListenaktionen::select(int row) {
 
 // A name starting with "Button" is clicked, one starting with "MenuItem" is chosen from the
 // list's context menu.
-void TestListenaktionen::trigger(const char *name) {
+void TestListActions::trigger(const char *name) {
     if (QByteArray(name).startsWith("Button"))
         QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
     else
         control<QAction>(name)->trigger();
 }
 
-void TestListenaktionen::contextMenuOffersAllActions() {
+void TestListActions::contextMenuOffersAllActions() {
     start("103 245-7\r\n");
     auto *list = control<QListView>("ListBox1");
     QCOMPARE(list->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -88,7 +89,7 @@ void TestListenaktionen::contextMenuOffersAllActions() {
     menu->hide();
 }
 
-void TestListenaktionen::exportWritesListInHistoryFormat_data() {
+void TestListActions::exportWritesListInHistoryFormat_data() {
     QTest::addColumn<QByteArray>("history");
     QTest::addColumn<QByteArray>("exported");
     QTest::addColumn<QByteArray>("trigger");
@@ -102,7 +103,7 @@ void TestListenaktionen::exportWritesListInHistoryFormat_data() {
         << QByteArray("103 245-7\r\n") << QByteArray("103 245-7\r\n") << QByteArray("MenuItem1");
 }
 
-void TestListenaktionen::exportWritesListInHistoryFormat() {
+void TestListActions::exportWritesListInHistoryFormat() {
     QFETCH(QByteArray, history);
     QFETCH(QByteArray, exported);
     QFETCH(QByteArray, trigger);
@@ -120,7 +121,7 @@ void TestListenaktionen::exportWritesListInHistoryFormat() {
              (QStringList{"Liste.txt", "Statistik.log"}));
 }
 
-void TestListenaktionen::exportDialogSettings() {
+void TestListActions::exportDialogSettings() {
     start("103 245-7\r\n");
     m_modal->fileNames = QStringList{m_dir->filePath(QStringLiteral("ohneEndung"))};
     trigger("Button2");
@@ -135,13 +136,13 @@ void TestListenaktionen::exportDialogSettings() {
              QByteArray("103 245-7\r\n"));
 }
 
-void TestListenaktionen::exportRefusesExistingFile_data() {
+void TestListActions::exportRefusesExistingFile_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("another file") << QStringLiteral("Alt.txt");
     QTest::newRow("the history file itself") << QStringLiteral("Statistik.log");
 }
 
-void TestListenaktionen::exportRefusesExistingFile() {
+void TestListActions::exportRefusesExistingFile() {
     QFETCH(QString, name);
     start("103 245-7\r\n218 001-6\r\n");
     const QString target = m_dir->filePath(name);
@@ -157,13 +158,13 @@ void TestListenaktionen::exportRefusesExistingFile() {
     QCOMPARE(m_modal->boxes.size(), 1);
     QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(m_modal->boxes.first().text,
-             dialoge::standardErrorText(
+             gui::standardErrorText(
                  QStringLiteral("Die Datei existiert bereits. Überschreiben ist nicht möglich.")));
     QCOMPARE(bytesOf(target), before);
     QCOMPARE(rows(), 2);
 }
 
-void TestListenaktionen::secondExportOffersLastNameAndIsRefused() {
+void TestListActions::secondExportOffersLastNameAndIsRefused() {
     start("103 245-7\r\n");
     const QString target = m_dir->filePath(QStringLiteral("Liste.txt"));
     m_modal->fileNames = QStringList{target};
@@ -179,7 +180,7 @@ void TestListenaktionen::secondExportOffersLastNameAndIsRefused() {
     QCOMPARE(bytesOf(target), QByteArray("103 245-7\r\n"));
 }
 
-void TestListenaktionen::exportCancelledWritesNothing() {
+void TestListActions::exportCancelledWritesNothing() {
     start("103 245-7\r\n");
     trigger("Button2");
     QCOMPARE(m_modal->offeredFiles.size(), 1);
@@ -188,7 +189,7 @@ void TestListenaktionen::exportCancelledWritesNothing() {
              QStringList{"Statistik.log"});
 }
 
-void TestListenaktionen::exportWriteFailureLeavesNoFile() {
+void TestListActions::exportWriteFailureLeavesNoFile() {
     start("103 245-7\r\n");
     const QString target = m_dir->filePath(QStringLiteral("fehlt/Liste.txt"));
     m_modal->fileNames = QStringList{target};
@@ -200,13 +201,13 @@ void TestListenaktionen::exportWriteFailureLeavesNoFile() {
     QCOMPARE(rows(), 1);
 }
 
-void TestListenaktionen::clearEmptiesListAndFile_data() {
+void TestListActions::clearEmptiesListAndFile_data() {
     QTest::addColumn<QByteArray>("trigger");
     QTest::newRow("button") << QByteArray("Button3");
     QTest::newRow("context menu") << QByteArray("MenuItem3");
 }
 
-void TestListenaktionen::clearEmptiesListAndFile() {
+void TestListActions::clearEmptiesListAndFile() {
     QFETCH(QByteArray, trigger);
     start("103 245-7\r\n218 001-6\r\n");
     this->trigger(trigger.constData());
@@ -218,7 +219,7 @@ void TestListenaktionen::clearEmptiesListAndFile() {
     QCOMPARE(QFileInfo(m_path).size(), 0);
 }
 
-void TestListenaktionen::copySelectedEntry() {
+void TestListActions::copySelectedEntry() {
     start("103 245-7\r\n218 001-6\r\n");
     select(1);
     trigger("MenuItem5");
@@ -226,7 +227,7 @@ void TestListenaktionen::copySelectedEntry() {
     QVERIFY(m_modal->boxes.isEmpty());
 }
 
-void TestListenaktionen::copyWithoutSelectionEmptiesClipboard() {
+void TestListActions::copyWithoutSelectionEmptiesClipboard() {
     start("103 245-7\r\n");
     QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
     trigger("MenuItem5");
@@ -234,7 +235,7 @@ void TestListenaktionen::copyWithoutSelectionEmptiesClipboard() {
     QVERIFY(m_modal->boxes.isEmpty());
 }
 
-void TestListenaktionen::webSearchWithoutSelection() {
+void TestListActions::webSearchWithoutSelection() {
     for (const char *name : {"Button4", "MenuItem4"}) {
         m_modal->boxes.clear();
         start("103 245-7\r\n");
@@ -249,7 +250,7 @@ void TestListenaktionen::webSearchWithoutSelection() {
     }
 }
 
-void TestListenaktionen::searchAddressEncodesEntry_data() {
+void TestListActions::searchAddressEncodesEntry_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QByteArray>("address");
     QTest::newRow("number, blank kept as %20")
@@ -262,7 +263,7 @@ void TestListenaktionen::searchAddressEncodesEntry_data() {
                                      << QByteArray("https://www.google.com/search?q=%C3%9Cber");
 }
 
-void TestListenaktionen::searchAddressEncodesEntry() {
+void TestListActions::searchAddressEncodesEntry() {
     QFETCH(QString, entry);
     QFETCH(QByteArray, address);
     const QUrl url = TForm1::searchUrl(entry);
@@ -270,5 +271,5 @@ void TestListenaktionen::searchAddressEncodesEntry() {
     QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), entry);
 }
 
-QTEST_MAIN(TestListenaktionen)
-#include "tst_listenaktionen.moc"
+QTEST_MAIN(TestListActions)
+#include "tst_listactions.moc"

@@ -12,7 +12,6 @@ public:
     explicit HistoryFile(QString path);
     // Statistik.log in the directory of the running executable.
     static QString besideExecutable();
-    const QString &path() const { return m_path; }
 
     // Adds text and CR LF at the end of the file, first ending a last line that has no line
     // break. Failures are ignored: the entry is then missing from the next reload, and a line
@@ -32,7 +31,3 @@ public:
 private:
     QString m_path;
 };
-
-// Writes content as a new file at path; an existing file is never replaced (FileExistsError).
-// The file appears complete or not at all.
-void writeNewFile(const QString &path, const QByteArray &content);

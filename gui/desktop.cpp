@@ -4,14 +4,14 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace desktop {
+namespace gui {
 
-void open(const QUrl &url) {
+void openUrl(const QUrl &url) {
     QDesktopServices::openUrl(url);
 }
 
 void openFile(const QString &path) {
-    open(QUrl::fromLocalFile(path));
+    openUrl(QUrl::fromLocalFile(path));
 }
 
-} // namespace desktop
+} // namespace gui

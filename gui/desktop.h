@@ -4,11 +4,11 @@
 class QString;
 class QUrl;
 
-namespace desktop {
+namespace gui {
 
 // Asks the desktop to open url; whether a program could be started is not reported.
-void open(const QUrl &url);
+void openUrl(const QUrl &url);
 // Opens a local file with the program the desktop associates with it.
 void openFile(const QString &path);
 
-} // namespace desktop
+} // namespace gui

@@ -2,6 +2,7 @@
 // the window itself, and access to its controls by name.
 #pragma once
 
+#include "controls.h"
 #include "hauptfenster.h"
 #include "modalrecorder.h"
 
@@ -49,10 +50,7 @@ protected:
     }
 
     template <class T> T *control(const char *name) const {
-        T *c = m_window->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
+        return support::control<T>(m_window.get(), name);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

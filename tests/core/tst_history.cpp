@@ -1,6 +1,9 @@
 // The history list and the history file: format, ordering, and what survives failures.
 #include "errors.h"
-#include "history.h"
+#include "filesizelimit.h"
+#include "historyfile.h"
+#include "numberlines.h"
+#include "safewrite.h"
 
 #include <QCollator>
 #include <QDir>
@@ -17,30 +20,29 @@
 
 using Entries = QList<QByteArray>;
 
-static HistoryList listOf(const Entries &entries) {
+namespace {
+
+HistoryList listOf(const Entries &entries) {
     HistoryList list;
     for (const QByteArray &e : entries)
         list.append(e);
     return list;
 }
 
-static QByteArray readBytes(const QString &path) {
+QByteArray readBytes(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return "<unreadable>";
     return f.readAll();
 }
 
-static void writeBytes(const QString &path, const QByteArray &bytes) {
+void writeBytes(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-static QString loknummer(int number) {
-    const QString digits = QString::number(number).rightJustified(7, u'0');
-    return digits.left(3) + u' ' + digits.mid(3, 3) + u'-' + digits.right(1);
-}
+} // namespace
 
 class TestHistory : public QObject {
     Q_OBJECT
@@ -178,7 +180,7 @@ void TestHistory::fastPathMatchesCollation() {
     QRandomGenerator random(20261222);
     QStringList texts;
     for (int i = 0; i < 3000; ++i)
-        texts.append(loknummer(int(random.bounded(10000000))));
+        texts.append(support::loknummer(int(random.bounded(10000000))));
     texts += QStringList{QString(),
                          QStringLiteral("103"),
                          QStringLiteral("5"),
@@ -255,15 +257,11 @@ void TestHistory::appendFailureIsSilent() {
 void TestHistory::appendWrittenInPartIsTakenBack() {
     const QByteArray before("000 005-9\r\n");
     writeBytes(path(), before);
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = rlim_t(before.size()) + 5;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const support::FileSizeLimit limit(rlim_t(before.size()) + 5);
+        QVERIFY(limit.active());
+        HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
+    }
     QCOMPARE(readBytes(path()), before);
 }
 
@@ -383,24 +381,16 @@ void TestHistory::writeFailureKeepsOldFile() {
 void TestHistory::writeFailsPartWayKeepsOldFile() {
     const QByteArray old("000 005-9\r\n103 245-7\r\n");
     writeBytes(path(), old);
-    HistoryList big;
-    for (int i = 0; i < 200000; ++i)
-        big.append(loknummer(i).toLatin1());
+    const HistoryList big = HistoryList::fromFileContent(support::numberLines(200000, 1));
 
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 64 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     QString message;
     try {
+        const support::FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.active());
         HistoryFile(path()).WriteHistory(big);
     } catch (const FileError &e) {
         message = e.message();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
     QVERIFY2(message.contains(QLatin1String("File too large")), qPrintable(message));

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QThread>
 
-class TestAbsturz : public QObject {
+class TestCrash : public QObject {
     Q_OBJECT
 
 private slots:
@@ -20,7 +20,7 @@ private:
     void startAndKill(const QStringList &arguments, int maxMs);
     QString helper() const {
         return QDir(QCoreApplication::applicationDirPath())
-            .filePath(QStringLiteral("lok_rewriter"));
+            .filePath(QStringLiteral("lok_crashhelper"));
     }
     QByteArray content(const char *which) {
         QProcess p;
@@ -34,14 +34,14 @@ private:
     QRandomGenerator m_random{20261222};
 };
 
-void TestAbsturz::initTestCase() {
+void TestCrash::initTestCase() {
     m_first = content("first");
     m_second = content("second");
     QCOMPARE(m_first.size(), 11000000);
     QCOMPARE(m_second.size(), 11000000);
 }
 
-void TestAbsturz::startAndKill(const QStringList &arguments, int maxMs) {
+void TestCrash::startAndKill(const QStringList &arguments, int maxMs) {
     QProcess process;
     process.start(helper(), arguments);
     QVERIFY(process.waitForStarted(10000));
@@ -53,7 +53,7 @@ void TestAbsturz::startAndKill(const QStringList &arguments, int maxMs) {
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
 }
 
-void TestAbsturz::killDuringRewrite() {
+void TestCrash::killDuringRewrite() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Statistik.log"));
     {
@@ -87,7 +87,7 @@ void TestAbsturz::killDuringRewrite() {
     QVERIFY(old > 0 && renewed > 0);
 }
 
-void TestAbsturz::killDuringExport() {
+void TestCrash::killDuringExport() {
     QTemporaryDir dir;
     for (int kill = 0; kill < 200; ++kill)
         startAndKill({QStringLiteral("export"), dir.path()}, 250);
@@ -110,5 +110,5 @@ void TestAbsturz::killDuringExport() {
     QVERIFY(complete > 0);
 }
 
-QTEST_GUILESS_MAIN(TestAbsturz)
-#include "tst_absturz.moc"
+QTEST_GUILESS_MAIN(TestCrash)
+#include "tst_crash.moc"

@@ -1,7 +1,9 @@
 // What the user's list survives in the real window: write errors part-way, a folder that cannot
 // be written, damaged histories at start, and thousands of calculations in a row.
+#include "filesizelimit.h"
 #include "historylist.h"
 #include "mainwindowtest.h"
+#include "numberlines.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -18,38 +20,6 @@
 
 namespace {
 
-// Sets a file size limit for its lifetime; a write beyond it fails with EFBIG ("File too large"),
-// for root as for anyone.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
-QByteArray numbers(int count) {
-    QByteArray out;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray d = QByteArray::number(i * 7 + 1000000).right(6);
-        out += d.left(3) + ' ' + d.right(3) + "-0\r\n";
-    }
-    return out;
-}
-
 long residentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -62,7 +32,7 @@ long residentKiB() {
 
 } // namespace
 
-class TestFehlerfaelle : public MainWindowTest {
+class TestFaults : public MainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -93,12 +63,12 @@ private:
     }
 };
 
-void TestFehlerfaelle::rewriteFailsPartWay() {
-    const QByteArray before = numbers(200000);
+void TestFaults::rewriteFailsPartWay() {
+    const QByteArray before = support::numberLines(200000, 70);
     writeHistory(before);
     startWindow();
     {
-        const FileSizeLimit limit(1024 * 1024);
+        const support::FileSizeLimit limit(1024 * 1024);
         calculate(QStringLiteral("103"), QStringLiteral("245"));
     }
     expectOneErrorBox(m_path, "File too large");
@@ -107,13 +77,13 @@ void TestFehlerfaelle::rewriteFailsPartWay() {
              QStringList{"Statistik.log"});
 }
 
-void TestFehlerfaelle::exportFailsPartWay() {
-    writeHistory(numbers(200000));
+void TestFaults::exportFailsPartWay() {
+    writeHistory(support::numberLines(200000, 70));
     startWindow();
     const QString target = m_dir->filePath(QStringLiteral("Export Ü.txt"));
     m_modal->fileNames = QStringList{target};
     {
-        const FileSizeLimit limit(1024 * 1024);
+        const support::FileSizeLimit limit(1024 * 1024);
         QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
     }
     expectOneErrorBox(target, "File too large");
@@ -124,7 +94,7 @@ void TestFehlerfaelle::exportFailsPartWay() {
 // A history in a folder that, like the file itself, cannot be written. Run as root, the case runs
 // again in a child process as the user nobody, for whom a folder without write permission really
 // cannot be written.
-void TestFehlerfaelle::folderCannotBeWritten() {
+void TestFaults::folderCannotBeWritten() {
     if (geteuid() == 0) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -164,7 +134,7 @@ void TestFehlerfaelle::folderCannotBeWritten() {
              QStringList{"Statistik.log"});
 }
 
-void TestFehlerfaelle::damagedHistoryAtStart_data() {
+void TestFaults::damagedHistoryAtStart_data() {
     QTest::addColumn<QByteArray>("content");
     QRandomGenerator random(20261222);
     QByteArray noise(10 * 1024 * 1024, Qt::Uninitialized);
@@ -181,7 +151,7 @@ void TestFehlerfaelle::damagedHistoryAtStart_data() {
 // The window opens, and the next calculation keeps every line byte for byte (but for lines that
 // are equal to another under the list's comparison, letter case and the like); only line
 // breaks become CR LF.
-void TestFehlerfaelle::damagedHistoryAtStart() {
+void TestFaults::damagedHistoryAtStart() {
     QFETCH(QByteArray, content);
     writeHistory(content);
     startWindow();
@@ -220,7 +190,7 @@ void TestFehlerfaelle::damagedHistoryAtStart() {
 
 // In memory where the machine has it (/dev/shm): the run is about leaks and consistency, and
 // ten thousand flushes to disk would only add waiting.
-void TestFehlerfaelle::tenThousandCalculations() {
+void TestFaults::tenThousandCalculations() {
     QTemporaryDir shm(QStringLiteral("/dev/shm/Loknumerator-XXXXXX"));
     if (shm.isValid())
         m_path = shm.filePath(QStringLiteral("Statistik.log"));
@@ -260,5 +230,5 @@ void TestFehlerfaelle::tenThousandCalculations() {
 #endif
 }
 
-QTEST_MAIN(TestFehlerfaelle)
-#include "tst_fehlerfaelle.moc"
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"

@@ -1,28 +1,17 @@
-// Modal boxes of the program, and the one place where an error becomes the standard error box.
-#include "dialoge.h"
+// The one place where an error that no handler caught becomes the standard error box.
+#include "errorboundary.h"
 
+#include "dialogs.h"
 #include "errors.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <cstdlib>
 #include <exception>
 
-namespace dialoge {
+namespace gui {
 
 namespace {
-
-ModalHandler &modalHandler() {
-    static ModalHandler handler;
-    return handler;
-}
-
-void messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                const QString &text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
-    execModal(&box);
-}
 
 QString messageOf(std::exception_ptr error) {
     try {
@@ -37,29 +26,6 @@ QString messageOf(std::exception_ptr error) {
 }
 
 } // namespace
-
-void setModalHandler(ModalHandler handler) {
-    modalHandler() = std::move(handler);
-}
-
-int execModal(QDialog *dialog) {
-    if (const ModalHandler &handler = modalHandler())
-        return handler(dialog);
-    return dialog->exec();
-}
-
-void centreOnScreen(QWidget *window) {
-    if (const QScreen *screen = window->screen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-}
-
-void warning(QWidget *parent, const QString &text) {
-    messageBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text);
-}
-
-void error(QWidget *parent, const QString &text) {
-    messageBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text);
-}
 
 QString standardErrorText(const QString &message) {
     QString text = message;
@@ -83,4 +49,4 @@ void guarded(const std::function<void()> &handler) noexcept {
     }
 }
 
-} // namespace dialoge
+} // namespace gui

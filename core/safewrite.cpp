@@ -1,9 +1,9 @@
-// The history file Statistik.log beside the program, and the operations on it.
-#include "history.h"
+// Writing a user's file so that it is never left half written: the atomic rewrite of an existing
+// file, and the create-only write of a new one.
+#include "safewrite.h"
 
 #include "errors.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +19,6 @@
 #endif
 
 namespace {
-
-QString fileMessage(const char *what, const QString &path, const QString &reason) {
-    return QStringLiteral("%1 \"%2\": %3")
-        .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason);
-}
 
 // The path as the file system names it: on POSIX the bytes Qt uses for file names, never a
 // conversion through the C library's locale, which fails for umlauts in a "C" locale.
@@ -49,7 +44,8 @@ void writeAll(QFileDevice &file, const QString &path, const QByteArray &content)
     throw FileError(fileMessage("Unable to write file", path, reason));
 }
 
-// Writes content as the whole of the file at path, atomically (temporary file, then rename).
+} // namespace
+
 void writeFileAtomically(const QString &path, const QByteArray &content) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -62,63 +58,6 @@ void writeFileAtomically(const QString &path, const QByteArray &content) {
     }
     if (!file.commit())
         throw FileError(fileMessage("Unable to write file", path, file.errorString()));
-}
-
-} // namespace
-
-HistoryFile::HistoryFile(QString path)
-    : m_path(std::move(path)) {}
-
-QString HistoryFile::besideExecutable() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Statistik.log"));
-}
-
-void HistoryFile::AppendToHistory(const QString &text) const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return;
-    QByteArray line;
-    char lastByte = '\n';
-    if (file.size() > 0 && file.seek(file.size() - 1) && file.getChar(&lastByte) &&
-        lastByte != '\n' && lastByte != '\r')
-        line = "\r\n";
-    line += text.toUtf8();
-    line += "\r\n";
-    // A short write (full disk) would leave half a line that every later reload keeps.
-    const qint64 sizeBefore = file.size();
-    if (file.write(line) != line.size())
-        file.resize(sizeBefore);
-}
-
-HistoryList HistoryFile::ReadHistory() const {
-    QFile file(m_path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(fileMessage("Unable to open file", m_path, file.errorString()));
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(fileMessage("Unable to read file", m_path, file.errorString()));
-    file.close();
-    HistoryList list = HistoryList::fromFileContent(std::move(content));
-    SortUnique(list);
-    return list;
-}
-
-void HistoryFile::WriteHistory(const HistoryList &list) const {
-    writeFileAtomically(m_path, list.toFileContent());
-}
-
-void HistoryFile::ReloadHistory(HistoryList &target, bool rewrite) const {
-    target.clear();
-    target = ReadHistory();
-    if (rewrite)
-        WriteHistory(target);
-}
-
-void HistoryFile::ClearHistory(HistoryList &target) const {
-    target.clear();
-    WriteHistory(target);
 }
 
 void writeNewFile(const QString &path, const QByteArray &content) {
@@ -166,4 +105,9 @@ void writeNewFile(const QString &path, const QByteArray &content) {
         file.remove();
         throw;
     }
+}
+
+QString fileMessage(const char *what, const QString &path, const QString &reason) {
+    return QStringLiteral("%1 \"%2\": %3")
+        .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason);
 }

@@ -1,6 +1,8 @@
 // Printing the list for real, on a CUPS PDF queue as the default printer, and without a printer.
+#include "errorboundary.h"
 #include "hauptfenster.h"
 #include "modalrecorder.h"
+#include "numberlines.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +19,7 @@
 #include <cmath>
 #include <vector>
 
-class TestDrucken : public QObject {
+class TestPrinting : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,31 +31,29 @@ private:
     std::unique_ptr<TForm1> windowWith(const QTemporaryDir &dir, int entries);
 };
 
-static QString loknummer(int i) {
-    const QString digits = QString::number(i * 1234 + 1000000).right(6);
-    return digits.left(3) + u' ' + digits.right(3) + QStringLiteral("-0");
-}
+namespace {
 
-static QString run(const QString &program, const QStringList &arguments) {
+QString run(const QString &program, const QStringList &arguments) {
     QProcess p;
     p.start(program, arguments);
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-std::unique_ptr<TForm1> TestDrucken::windowWith(const QTemporaryDir &dir, int entries) {
+} // namespace
+
+std::unique_ptr<TForm1> TestPrinting::windowWith(const QTemporaryDir &dir, int entries) {
     QFile f(dir.filePath(QStringLiteral("Statistik.log")));
     if (!f.open(QIODevice::WriteOnly))
         return nullptr;
-    for (int i = 0; i < entries; ++i)
-        f.write(loknummer(i).toLatin1() + "\r\n");
+    f.write(support::numberLines(entries, 12340));
     f.close();
     auto window = std::make_unique<TForm1>(HistoryFile(f.fileName()));
     window->show();
     return window;
 }
 
-void TestDrucken::fortyEntriesOnOnePage() {
+void TestPrinting::fortyEntriesOnOnePage() {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     const bool pdfQueue = !printer.isNull() && printer.makeAndModel().contains(QLatin1String("PDF"),
                                                                                Qt::CaseInsensitive);
@@ -131,7 +131,7 @@ void TestDrucken::fortyEntriesOnOnePage() {
 }
 
 // Run with CUPS_SERVER pointing nowhere, so that there is no default printer.
-void TestDrucken::noPrinterIsAClearError() {
+void TestPrinting::noPrinterIsAClearError() {
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("a default printer is set up; this case runs in its own process without one");
     QTemporaryDir dir;
@@ -142,8 +142,8 @@ void TestDrucken::noPrinterIsAClearError() {
     QCOMPARE(modal.boxes.size(), 1);
     QCOMPARE(modal.boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(modal.boxes.first().text,
-             dialoge::standardErrorText(QStringLiteral("No default printer is set up")));
+             gui::standardErrorText(QStringLiteral("No default printer is set up")));
 }
 
-QTEST_MAIN(TestDrucken)
-#include "tst_drucken.moc"
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"

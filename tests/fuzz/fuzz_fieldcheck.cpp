@@ -3,7 +3,7 @@
 // always the right one when both are.
 #include "checkdigit.h"
 #include "errors.h"
-#include "feldpruefung.h"
+#include "fieldcheck.h"
 
 #include <QString>
 #include <cstdint>

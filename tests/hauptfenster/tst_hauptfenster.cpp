@@ -1,5 +1,5 @@
 // The main window: start-up, status bar, calculation panel and the standard error box.
-#include "dialoge.h"
+#include "errorboundary.h"
 #include "mainwindowtest.h"
 
 #include <QApplication>
@@ -317,7 +317,7 @@ void TestHauptfenster::standardErrorText_data() {
 void TestHauptfenster::standardErrorText() {
     QFETCH(QString, message);
     QFETCH(QString, text);
-    QCOMPARE(dialoge::standardErrorText(message), text);
+    QCOMPARE(gui::standardErrorText(message), text);
 }
 
 void TestHauptfenster::statusPanelsFilledByTimer() {

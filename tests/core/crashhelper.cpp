@@ -1,8 +1,10 @@
 // Helper of the kill tests: rewrites a history, or exports a list, again and again until killed.
-//   lok_rewriter rewrite FILE   alternates FILE between the contents "first" and "second"
-//   lok_rewriter export DIR     writes DIR/export-N.txt for N = 0, 1, 2 ...
-//   lok_rewriter content first|second   prints that content
-#include "history.h"
+//   lok_crashhelper rewrite FILE   alternates FILE between the contents "first" and "second"
+//   lok_crashhelper export DIR     writes DIR/export-N.txt for N = 0, 1, 2 ...
+//   lok_crashhelper content first|second   prints that content
+#include "historyfile.h"
+#include "numberlines.h"
+#include "safewrite.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,22 +12,14 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
 // A million numbers; "second" differs from "first" in every entry.
-static HistoryList content(bool second) {
-    QByteArray bytes(11000000, Qt::Uninitialized);
-    char *out = bytes.data();
-    for (int i = 0; i < 1000000; ++i) {
-        int n = i * 9 + (second ? 4 : 0);
-        char digits[7];
-        for (int d = 6; d >= 0; --d, n /= 10)
-            digits[d] = char('0' + n % 10);
-        const char line[11] = {digits[0], digits[1], digits[2], ' ',  digits[3], digits[4],
-                               digits[5], '-',       digits[6], '\r', '\n'};
-        std::memcpy(out, line, 11);
-        out += 11;
-    }
-    return HistoryList::fromFileContent(bytes);
+HistoryList content(bool second) {
+    return HistoryList::fromFileContent(support::numberLines(1000000, 9, second ? 4 : 0));
 }
+
+} // namespace
 
 int main(int argc, char **argv) {
     if (argc != 3)

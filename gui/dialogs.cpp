@@ -1,0 +1,41 @@
+// The program's modal dialogs and message boxes.
+#include "dialogs.h"
+
+#include <QMessageBox>
+
+namespace gui {
+
+namespace {
+
+ModalHandler &modalHandler() {
+    static ModalHandler handler;
+    return handler;
+}
+
+void messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                const QString &text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    execModal(&box);
+}
+
+} // namespace
+
+void setModalHandler(ModalHandler handler) {
+    modalHandler() = std::move(handler);
+}
+
+int execModal(QDialog *dialog) {
+    if (const ModalHandler &handler = modalHandler())
+        return handler(dialog);
+    return dialog->exec();
+}
+
+void warning(QWidget *parent, const QString &text) {
+    messageBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text);
+}
+
+void error(QWidget *parent, const QString &text) {
+    messageBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text);
+}
+
+} // namespace gui
