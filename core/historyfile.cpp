@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
 
 HistoryFile::HistoryFile(QString path)
     : m_path(std::move(path)) {}
@@ -15,19 +17,70 @@ QString HistoryFile::besideExecutable() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Statistik.log"));
 }
 
+std::unique_ptr<QLockFile> HistoryFile::lock(int timeoutMs) const {
+    const QFileInfo history(m_path);
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    if (!lock->tryLock(timeoutMs)) {
+        switch (lock->error()) {
+        case QLockFile::LockFailedError: {
+            qint64 pid = 0;
+            QString host;
+            QString program;
+            lock->getLockInfo(&pid, &host, &program);
+            throw FileError(
+                fileMessage("Unable to lock file", lockPath,
+                            QStringLiteral("The history is in use by another copy of the program "
+                                           "(process %1 on %2). Try again when it has finished")
+                                .arg(pid)
+                                .arg(host.isEmpty() ? QStringLiteral("this computer") : host)));
+        }
+        case QLockFile::PermissionError:
+            if (!QFileInfo(history.absolutePath()).isWritable())
+                return nullptr;
+            throw FileError(
+                fileMessage("Unable to lock file", lockPath, QStringLiteral("Permission denied")));
+        default:
+            throw FileError(
+                fileMessage("Unable to lock file", lockPath, QStringLiteral("Unknown error")));
+        }
+    }
+    const QDir folder = history.absoluteDir();
+    const QString name = history.fileName();
+    for (const QString &entry :
+         folder.entryList({u'.' + name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden))
+        if (isLeftoverOf(entry, name))
+            QFile::remove(folder.filePath(entry));
+    return lock;
+}
+
 void HistoryFile::AppendToHistory(const QString &text) const {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         return;
-    QByteArray line;
-    char lastByte = '\n';
-    if (file.size() > 0 && file.seek(file.size() - 1) && file.getChar(&lastByte) &&
-        lastByte != '\n' && lastByte != '\r')
-        line = "\r\n";
-    line += text.toUtf8();
-    line += "\r\n";
-    // A short write (full disk) would leave half a line that every later reload keeps.
     const qint64 sizeBefore = file.size();
+    const QByteArray head = file.seek(0) ? file.read(3) : QByteArray();
+    const auto utf16 = utf16Encoding(head);
+    const qint64 unit = utf16 ? 2 : 1;
+    // The last character, if the file holds any after its byte order mark.
+    char16_t last = u'\n';
+    if (sizeBefore - byteOrderMarkLength(head) >= unit && file.seek(sizeBefore - unit)) {
+        const QByteArray bytes = file.read(unit);
+        if (bytes.size() == unit) {
+            const auto b = [&bytes](int i) {
+                return char16_t(static_cast<unsigned char>(bytes[i]));
+            };
+            last = !utf16                                ? b(0)
+                   : *utf16 == QStringConverter::Utf16LE ? char16_t(b(0) | b(1) << 8)
+                                                         : char16_t(b(0) << 8 | b(1));
+        }
+    }
+    QString lineText = text + QStringLiteral("\r\n");
+    if (last != u'\n' && last != u'\r')
+        lineText.prepend(QStringLiteral("\r\n"));
+    const QByteArray line =
+        utf16 ? QByteArray(QStringEncoder(*utf16)(lineText)) : lineText.toUtf8();
+    // A short write (full disk) would leave half a line that every later reload keeps.
     if (file.write(line) != line.size())
         file.resize(sizeBefore);
 }

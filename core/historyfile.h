@@ -3,7 +3,9 @@
 
 #include "historylist.h"
 
+#include <QLockFile>
 #include <QString>
+#include <memory>
 
 // One history file, its path fixed when the object is made. Every operation opens, uses and
 // closes the file at once; nothing stays open between calls.
@@ -13,9 +15,22 @@ public:
     // Statistik.log in the directory of the running executable.
     static QString besideExecutable();
 
+    // How long lock() waits for another copy of the program by default.
+    static constexpr int kLockTimeoutMs = 5000;
+
+    // Held while one operation appends, re-reads and rewrites the file, or clears it, so that
+    // two copies of the program on one history never interleave: a lock file beside the history
+    // ("Statistik.log.lock"), removed again when the returned object goes. A lock left by a
+    // copy that was killed is taken over at once. Under the lock, the temporary files of
+    // rewrites that were killed part-way are removed. Throws FileError when another copy holds
+    // the lock for longer than timeoutMs. In a folder that cannot be written no copy can take
+    // the lock or rewrite the file, and the result is empty.
+    [[nodiscard]] std::unique_ptr<QLockFile> lock(int timeoutMs = kLockTimeoutMs) const;
+
     // Adds text and CR LF at the end of the file, first ending a last line that has no line
-    // break. Failures are ignored: the entry is then missing from the next reload, and a line
-    // written only in part is taken back.
+    // break, in the file's own encoding (UTF-16 where it starts with that byte order mark,
+    // otherwise UTF-8). Failures are ignored: the entry is then missing from the next reload,
+    // and a line written only in part is taken back.
     void AppendToHistory(const QString &text) const;
     // The file's entries, sorted and unique. A missing file is an empty list; any other failure
     // throws FileError.

@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr qsizetype kMaxBuffer = std::numeric_limits<std::uint32_t>::max();
+constexpr char kUtf8Bom[] = "\xef\xbb\xbf";
 
 // "ddd ddd-d" as the number ddddddd. Such entries are equal exactly when their numbers are, and
 // the collation orders them as their numbers (first differing position decides, digit by digit).
@@ -38,9 +40,16 @@ QCollator historyCollator() {
 } // namespace
 
 HistoryList HistoryList::fromFileContent(QByteArray content) {
+    HistoryList list;
+    if (content.startsWith(kUtf8Bom)) {
+        list.m_utf8Bom = true;
+        content.remove(0, qsizetype(sizeof kUtf8Bom) - 1);
+    } else if (const auto utf16 = utf16Encoding(content)) {
+        QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
+        content = QString(decoder(QByteArrayView(content).sliced(2))).toUtf8();
+    }
     if (content.size() > kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
-    HistoryList list;
     // Room for a file of numbers; what a file of long lines leaves unused is given back below.
     list.m_spans.reserve(std::size_t(content.size() / 11 + 1));
     // Lines are found with memchr for LF (the usual CR LF and LF files); a CR inside a found
@@ -78,11 +87,16 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
 }
 
 QByteArray HistoryList::toFileContent() const {
-    qsizetype total = 0;
+    if (m_spans.empty())
+        return {};
+    const qsizetype bom = m_utf8Bom ? qsizetype(sizeof kUtf8Bom) - 1 : 0;
+    qsizetype total = bom;
     for (const Span &s : m_spans)
         total += qsizetype(s.length) + 2;
     QByteArray out(total, Qt::Uninitialized);
     char *to = out.data();
+    std::memcpy(to, kUtf8Bom, std::size_t(bom));
+    to += bom;
     for (const Span &s : m_spans) {
         std::memcpy(to, m_buffer.constData() + s.offset, s.length);
         to += s.length;
@@ -116,6 +130,45 @@ void HistoryList::clear() {
     m_spans.clear();
     m_spans.shrink_to_fit();
     m_buffer.clear();
+    m_utf8Bom = false;
+}
+
+QString HistoryList::entryText(QByteArrayView bytes) {
+    return entryText(bytes, bytes.size());
+}
+
+QString HistoryList::entryText(QByteArrayView bytes, qsizetype maxBytes) {
+    const bool utf8 = bytes.isValidUtf8();
+    if (bytes.size() > maxBytes) {
+        qsizetype cut = maxBytes;
+        // Back to the first byte of a character (continuation bytes are 10xxxxxx).
+        if (utf8)
+            while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+                --cut;
+        bytes = bytes.first(cut);
+    }
+    if (utf8)
+        return QString::fromUtf8(bytes);
+    // Each of the 256 bytes has a character of its own in Windows-1252 as ICU reads it (the five
+    // unassigned ones become the control characters of the same number).
+    static QStringDecoder windows1252("windows-1252", QStringDecoder::Flag::Stateless);
+    if (!windows1252.isValid())
+        return QString::fromLatin1(bytes);
+    return windows1252(bytes);
+}
+
+std::optional<QStringConverter::Encoding> utf16Encoding(QByteArrayView content) {
+    if (content.startsWith("\xff\xfe"))
+        return QStringConverter::Utf16LE;
+    if (content.startsWith("\xfe\xff"))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+qsizetype byteOrderMarkLength(QByteArrayView content) {
+    if (content.startsWith(kUtf8Bom))
+        return qsizetype(sizeof kUtf8Bom) - 1;
+    return utf16Encoding(content) ? 2 : 0;
 }
 
 namespace {

@@ -5,26 +5,39 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // An ordered list of entries. Each entry is the exact bytes of one line (without its line
-// break), so hand-edited lines are written back as they were read; text() decodes one as UTF-8
-// for display. All entries share one buffer, which keeps a list of a million entries small.
+// break), so hand-edited lines are written back as they were read; text() decodes one for
+// display and comparison. All entries share one buffer, which keeps a list of a million entries
+// small.
 class HistoryList {
 public:
     HistoryList() = default;
 
     // Splits file content into lines: CR, LF and CR LF each end a line; a final line break adds
-    // no entry, an empty line inside the content is an empty entry.
+    // no entry, an empty line inside the content is an empty entry. A UTF-8 byte order mark
+    // belongs to the file, not to its first line. Content with a UTF-16 byte order mark (as
+    // Notepad saves "Unicode") is read as UTF-16 text, and its entries are kept as UTF-8.
     static HistoryList fromFileContent(QByteArray content);
-    // The file form: every entry followed by CR LF; no entries give no bytes.
+    // The file form: every entry followed by CR LF, after the UTF-8 byte order mark if the
+    // content read had one; no entries give no bytes.
     QByteArray toFileContent() const;
 
     qsizetype size() const { return qsizetype(m_spans.size()); }
     bool isEmpty() const { return m_spans.empty(); }
     QByteArrayView bytes(qsizetype i) const;
-    QString text(qsizetype i) const { return QString::fromUtf8(bytes(i)); }
+    QString text(qsizetype i) const { return entryText(bytes(i)); }
+    // An entry's text: UTF-8 where its bytes are valid UTF-8, otherwise Windows-1252, the
+    // encoding of histories edited with Windows' own editors. Every byte sequence thus has a text
+    // of its own, so no two lines become equal only because they could not be decoded.
+    static QString entryText(QByteArrayView bytes);
+    // The text of at most the first maxBytes bytes of an entry, cut between two characters;
+    // the encoding is that of the whole entry.
+    static QString entryText(QByteArrayView bytes, qsizetype maxBytes);
     QList<QByteArray> entries() const;
 
     void append(QByteArrayView entry);
@@ -42,9 +55,15 @@ private:
     };
     QByteArray m_buffer;
     std::vector<Span> m_spans;
+    bool m_utf8Bom = false;
 };
 
 // Sorts ascending and keeps one entry of each group that compares equal, both under the
 // locale's case-insensitive collation. Entries of the form "ddd ddd-d" take a fast path that
 // orders them exactly as the collation does.
 void SortUnique(HistoryList &list);
+
+// The byte order of content that starts with a UTF-16 byte order mark; none for any other.
+std::optional<QStringConverter::Encoding> utf16Encoding(QByteArrayView content);
+// The length of the byte order mark (UTF-8 or UTF-16) that content starts with, or 0.
+qsizetype byteOrderMarkLength(QByteArrayView content);

@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <system_error>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -30,6 +34,10 @@ std::filesystem::path nativePath(const QString &path) {
 #endif
 }
 
+QString reasonOf(int osError) {
+    return QString::fromLocal8Bit(std::strerror(osError));
+}
+
 // Writes all of content, or throws FileError with the system's reason. Qt stops silently after a
 // short write (a full disk, a file size limit) and reports "Unknown error" then; errno still
 // holds the reason.
@@ -39,72 +47,109 @@ void writeAll(QFileDevice &file, const QString &path, const QByteArray &content)
         return;
     const int osError = errno;
     const QString reason = file.error() == QFileDevice::NoError && osError != 0
-                               ? QString::fromLocal8Bit(std::strerror(osError))
+                               ? reasonOf(osError)
                                : file.errorString();
     throw FileError(fileMessage("Unable to write file", path, reason));
 }
 
-} // namespace
-
-void writeFileAtomically(const QString &path, const QByteArray &content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(fileMessage("Unable to create file", path, file.errorString()));
-    try {
-        writeAll(file, path, content);
-    } catch (const FileError &) {
-        file.cancelWriting();
-        throw;
+// content written completely and flushed to disk under a hidden temporary name beside path,
+// with the given permissions or, without them, those of any new file. The file is closed and is
+// removed again unless the caller takes it over (setAutoRemove(false)).
+std::unique_ptr<QTemporaryFile>
+writeTemporary(const QString &path, const QByteArray &content,
+               std::optional<QFileDevice::Permissions> permissions) {
+    const QFileInfo info(path);
+    auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") +
+                                                 info.fileName() + QStringLiteral(".XXXXXX"));
+    if (!temp->open())
+        throw FileError(fileMessage("Unable to create file", path, temp->errorString()));
+    writeAll(*temp, path, content);
+    if (permissions) {
+        temp->setPermissions(*permissions);
+    } else {
+#ifdef Q_OS_UNIX
+        // A temporary file is private to its owner; a new file gets what the umask allows.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(temp->handle(), 0666 & ~mask);
+#endif
     }
-    if (!file.commit())
-        throw FileError(fileMessage("Unable to write file", path, file.errorString()));
+#ifdef Q_OS_UNIX
+    if (::fsync(temp->handle()) != 0)
+        throw FileError(fileMessage("Unable to write file", path, reasonOf(errno)));
+#endif
+    temp->close();
+    return temp;
 }
 
-void writeNewFile(const QString &path, const QByteArray &content) {
+} // namespace
+
+void writeFileAtomically(const QString &givenPath, const QByteArray &content) {
+    // A history that is a symbolic link (to a synchronised folder, say) stays one: its target is
+    // replaced, not the link.
+    const QFileInfo given(givenPath);
+    const QString path =
+        given.isSymLink() && given.exists() ? given.canonicalFilePath() : givenPath;
+    // A file its owner has made read-only stays as it is, although the folder would allow
+    // renaming another over it.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isWritable())
+        throw FileError(fileMessage("Unable to write file", path, reasonOf(EACCES)));
+    std::optional<QFileDevice::Permissions> permissions;
+    if (existing.isFile())
+        permissions = QFile::permissions(path);
+    const auto temp = writeTemporary(path, content, permissions);
+    std::error_code error;
+    std::filesystem::rename(nativePath(temp->fileName()), nativePath(path), error);
+    if (error)
+        throw FileError(fileMessage("Unable to write file", path, reasonOf(error.value())));
+    temp->setAutoRemove(false);
+}
+
+NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     const QFileInfo info(path);
     const auto refuse = [&path] {
-        return FileExistsError(fileMessage("File exists", path, QStringLiteral("File exists")));
+        return FileExistsError(fileMessage("File exists", path, reasonOf(EEXIST)));
     };
     if (info.exists() || info.isSymLink())
         throw refuse();
+    const auto temp = writeTemporary(path, content, std::nullopt);
+    const std::filesystem::path from = nativePath(temp->fileName());
+    const std::filesystem::path to = nativePath(path);
 
-    // Written completely under a temporary name, then linked to the final name, which fails
-    // when that name has appeared in the meantime.
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        throw FileError(fileMessage("Unable to create file", path, temp.errorString()));
-    writeAll(temp, path, content);
-#ifdef Q_OS_UNIX
-    // A temporary file is private to its owner; the export gets the permissions of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(temp.handle(), 0666 & ~mask);
-    if (::fsync(temp.handle()) != 0)
-        throw FileError(fileMessage("Unable to write file", path,
-                                    QString::fromLocal8Bit(std::strerror(errno))));
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        temp->setAutoRemove(false);
+        return NewFileMethod::RenameNoReplace;
+    }
+    if (errno == EEXIST)
+        throw refuse();
 #endif
-    std::error_code linkError;
-    std::filesystem::create_hard_link(nativePath(temp.fileName()), nativePath(path), linkError);
-    if (!linkError)
-        return;
-    if (linkError == std::errc::file_exists)
+    std::error_code error;
+    std::filesystem::create_hard_link(from, to, error);
+    if (!error)
+        return NewFileMethod::HardLink; // the temporary name goes with temp
+    if (error == std::errc::file_exists)
         throw refuse();
 
-    // A file system without hard links: create the file exclusively and remove it again if
-    // writing fails.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(path))
-            throw refuse();
-        throw FileError(fileMessage("Unable to create file", path, file.errorString()));
-    }
-    try {
-        writeAll(file, path, content);
-    } catch (const FileError &) {
-        file.remove();
-        throw;
-    }
+    // Neither an exclusive rename nor hard links (FAT and exFAT through FUSE). The name is
+    // checked immediately before a plain rename; a file that another program creates under the
+    // same name between the two would be replaced: the one race left on such file systems.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw refuse();
+    std::filesystem::rename(from, to, error);
+    if (error)
+        throw FileError(fileMessage("Unable to create file", path, reasonOf(error.value())));
+    temp->setAutoRemove(false);
+    return NewFileMethod::CheckThenRename;
+}
+
+bool isLeftoverOf(const QString &name, const QString &fileName) {
+    // QTemporaryFile puts six letters or digits in place of XXXXXX.
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    return name.size() == fileName.size() + 8 && name.startsWith(u'.') &&
+           QStringView(name).sliced(1, fileName.size()) == fileName &&
+           suffix.match(QStringView(name).sliced(1 + fileName.size())).hasMatch();
 }
 
 QString fileMessage(const char *what, const QString &path, const QString &reason) {

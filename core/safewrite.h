@@ -5,14 +5,26 @@
 #include <QByteArray>
 #include <QString>
 
-// Replaces the whole of the file at path with content: a temporary file beside it, flushed to
-// disk, then renamed over it. After a failure (FileError) or a crash the file holds its complete
-// old content.
+// Replaces the whole of the file at path with content: written under a hidden temporary name
+// beside it (".<name>.XXXXXX"), flushed to disk, then renamed over it, keeping its permissions.
+// After a failure (FileError) or a crash the file holds its complete old content.
 void writeFileAtomically(const QString &path, const QByteArray &content);
 
+// How writeNewFile gave the complete file its name, by what the file system offers.
+enum class NewFileMethod {
+    RenameNoReplace, // an atomic rename that refuses an existing name (Linux, most file systems)
+    HardLink,        // a hard link, which refuses an existing name
+    CheckThenRename, // neither (FAT through FUSE): the name is checked just before a rename
+};
+
 // Writes content as a new file at path; an existing file is never replaced (FileExistsError).
-// The file appears complete or not at all.
-void writeNewFile(const QString &path, const QByteArray &content);
+// The file is written completely and flushed under a temporary name first, so the chosen name
+// never holds a partial file.
+NewFileMethod writeNewFile(const QString &path, const QByteArray &content);
+
+// True for the name of a temporary file that writeFileAtomically leaves behind for the file
+// fileName when it is killed part-way.
+bool isLeftoverOf(const QString &name, const QString &fileName);
 
 // "<what> "<native path>": <reason>", the form of every file error's message.
 QString fileMessage(const char *what, const QString &path, const QString &reason);

@@ -22,10 +22,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -141,11 +143,21 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Timer1Timer() {
-    UserName = CurrentUserName();
-    ui->StatusPanel0->setText(QStringLiteral("User: ") + UserName);
     const QLocale locale;
     ui->StatusPanel1->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     ui->StatusPanel2->setText(timeWithSeconds(locale, QTime::currentTime()));
+    // A system that cannot name the user says so once per run, not at every tick; the name is
+    // asked for again at each tick all the same.
+    try {
+        UserName = CurrentUserName();
+    } catch (const SystemError &) {
+        UserName.clear();
+        ui->StatusPanel0->setText(QStringLiteral("User: "));
+        if (std::exchange(m_userNameFailed, true))
+            return;
+        throw;
+    }
+    ui->StatusPanel0->setText(QStringLiteral("User: ") + UserName);
 }
 
 void TForm1::UpdateCountPanel() {
@@ -208,18 +220,23 @@ void TForm1::ButtonRECHClick() {
         FormatLoknummer(baureihe, ordnungsnummer, ComputeCheckDigit(baureihe, ordnungsnummer));
     ui->Label3->setText(loknummer);
     ui->Label3->adjustSize();
+    // Another copy of the program on the same history must not rewrite it between this append
+    // and this rewrite, or one of the two numbers would be lost.
+    const auto lock = m_history.lock();
     m_history.AppendToHistory(loknummer);
+    // The count is that of the list shown, also when the rewrite fails after the re-read.
+    const auto updateCount = qScopeGuard([this] { UpdateCountPanel(); });
     m_model->reload(m_history, true);
-    UpdateCountPanel();
     ui->Edit1->clear();
     ui->Edit2->clear();
     ui->Edit1->setFocus();
 }
 
+// The whole entry, not the shortened text a row shows of a long one.
 QString TForm1::SelectedEntry() const {
     QString entry;
     for (const QModelIndex &index : ui->ListBox1->selectionModel()->selectedIndexes())
-        entry = index.data().toString();
+        entry = m_model->list().text(index.row());
     return entry;
 }
 
@@ -243,6 +260,7 @@ void TForm1::printList() {
 }
 
 void TForm1::clearList() {
+    const auto lock = m_history.lock();
     m_model->clear(m_history);
     ui->StatusPanel3->setText(QStringLiteral("keine gespeicherten Loknummern"));
 }

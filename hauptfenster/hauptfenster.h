@@ -73,4 +73,5 @@ private:
     QTimer *Timer1;
     QDialog *m_about = nullptr;
     QString UserName;
+    bool m_userNameFailed = false;
 };

@@ -25,9 +25,10 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     // A hand-edited line may be megabytes long; laying out all of it would stall the list for
-    // seconds, and the list shows only its start anyway. The entry itself stays whole.
+    // seconds, and the list shows only its start anyway. The entry itself stays whole, and the
+    // cut falls between two characters.
     const QByteArrayView bytes = m_list.bytes(index.row());
     if (bytes.size() <= kShownBytes)
-        return QString::fromUtf8(bytes);
-    return QString::fromUtf8(bytes.first(kShownBytes)) + u'…';
+        return HistoryList::entryText(bytes);
+    return HistoryList::entryText(bytes, kShownBytes) + u'…';
 }

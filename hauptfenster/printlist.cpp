@@ -11,6 +11,13 @@
 #include <QPrinterInfo>
 #include <QScopeGuard>
 
+namespace {
+
+// The first entry's top on every page, in printer pixels.
+constexpr int kTop = 50;
+
+} // namespace
+
 void PrintList(const HistoryList &list, const QFont &font) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -29,11 +36,19 @@ void PrintList(const HistoryList &list, const QFont &font) {
 
     painter.setFont(font);
     const QFontMetrics metrics = painter.fontMetrics();
-    int y = 50;
+    const int h = metrics.height();
+    const int pageBottom = painter.viewport().height();
+    int y = kTop;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString text = list.text(i);
-        const int h = metrics.height();
-        painter.drawText(QPoint(5, y + metrics.ascent()), text);
+        // An entry that would reach below the page goes on the next page, again from the top;
+        // a page holds at least one entry.
+        if (y + h > pageBottom && y > kTop) {
+            if (!printer.newPage())
+                throw SystemError(QStringLiteral("The print job on the printer \"%1\" failed")
+                                      .arg(info.printerName()));
+            y = kTop;
+        }
+        painter.drawText(QPoint(5, y + metrics.ascent()), list.text(i));
         y += h + 5;
     }
     abortJob.dismiss();

@@ -114,7 +114,7 @@ void TestFaults::folderCannotBeWritten() {
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
 
     calculate(QStringLiteral("103"), QStringLiteral("245"));
-    expectOneErrorBox(m_path, "is not writable");
+    expectOneErrorBox(m_path, "Permission denied");
     QCOMPARE(historyBytes(), before);
     QCOMPARE(control<QLabel>("StatusPanel3")->text(), QStringLiteral("2 gespeicherte Loknummern"));
 
@@ -124,7 +124,7 @@ void TestFaults::folderCannotBeWritten() {
     expectOneErrorBox(target, "Permission denied");
 
     QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
-    expectOneErrorBox(m_path, "is not writable");
+    expectOneErrorBox(m_path, "Permission denied");
     QCOMPARE(historyBytes(), before);
 
     QVERIFY(QFile::setPermissions(m_dir->path(),

@@ -277,7 +277,8 @@ void TestHauptfenster::unreadableHistoryAtStart() {
 }
 
 // OK in the standard error box goes on: the calculation stops after showing the number, and the
-// fields keep their text for another try.
+// fields keep their text for another try. The count is that of the list shown, which the failed
+// re-read has left empty.
 void TestHauptfenster::rewriteFailureAfterCalculation() {
     writeHistory("218 001-6\r\n");
     startWindow();
@@ -289,7 +290,8 @@ void TestHauptfenster::rewriteFailureAfterCalculation() {
     QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
     QVERIFY(m_modal->boxes.first().text.contains(QDir::toNativeSeparators(m_path)));
     QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("103 245-7"));
-    QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
+    QCOMPARE(listed(), QStringList());
+    QCOMPARE(countPanel(), QStringLiteral("0 gespeicherte Loknummern"));
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("103"));
     QCOMPARE(control<QLineEdit>("Edit2")->text(), QStringLiteral("245"));
 
