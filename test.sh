@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils cups cups-client cups-bsd \
-    printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev
+    printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 build_in "$ROOT/build" -DLOKNUMERATOR_WERROR=$werror

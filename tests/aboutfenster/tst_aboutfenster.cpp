@@ -3,9 +3,9 @@
 #include "controls.h"
 #include "hauptfenster.h"
 #include "modalrecorder.h"
+#include "openedurls.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,25 +13,6 @@
 #include <QTimer>
 
 using support::control;
-
-// Takes the addresses the program hands to the desktop, in place of the browser.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-
-public:
-    OpenedUrls() {
-        for (const char *scheme : {"https", "file"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~OpenedUrls() override {
-        for (const char *scheme : {"https", "file"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QStringList urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url.toString()); }
-};
 
 class TestAboutfenster : public QObject {
     Q_OBJECT
@@ -128,7 +109,7 @@ void TestAboutfenster::shownModallyFromMainWindow() {
 
 // Both links open their address when clicked, and when reached with Tab and opened with Enter.
 void TestAboutfenster::linksByMouseAndKeyboard() {
-    const OpenedUrls opened;
+    const support::OpenedUrls opened;
     const QStringList expected{QLatin1String(TForm2::kProjectPage),
                                QUrl::fromLocalFile(TForm2::licensePath()).toString()};
     TForm2 about;

@@ -2,6 +2,7 @@
 //   lok_crashhelper rewrite FILE   alternates FILE between the contents "first" and "second"
 //   lok_crashhelper export DIR     writes DIR/export-N.txt for N = 0, 1, 2 ...
 //   lok_crashhelper content first|second   prints that content
+//   lok_crashhelper lock FILE     holds the lock on the history FILE until killed
 #include "historyfile.h"
 #include "numberlines.h"
 #include "safewrite.h"
@@ -9,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +32,13 @@ int main(int argc, char **argv) {
         const QByteArray bytes = content(std::strcmp(argv[2], "second") == 0).toFileContent();
         std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
         return 0;
+    }
+    if (mode == "lock") {
+        const auto lock = HistoryFile(target).lock();
+        std::puts(lock ? "ready" : "no lock");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(60);
     }
     const HistoryList first = content(false);
     const HistoryList second = content(true);

@@ -1,6 +1,12 @@
 // A process killed (SIGKILL) at random moments while it rewrites a full history or exports a
-// list: afterwards every file is complete, with exactly its old or its new content.
+// list: afterwards every file is complete, with exactly its old or its new content, and what the
+// killed process held or left behind is cleared by the next copy.
+#include "errors.h"
+#include "historyfile.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -14,6 +20,7 @@ private slots:
     void initTestCase();
     void killDuringRewrite();
     void killDuringExport();
+    void staleLockOfKilledCopy();
 
 private:
     // Starts the helper and kills it a random time (up to maxMs) after it is ready.
@@ -85,6 +92,9 @@ void TestCrash::killDuringRewrite() {
           "temporary files left",
           old, renewed, leftovers);
     QVERIFY(old > 0 && renewed > 0);
+    // The next calculation's lock clears them.
+    QVERIFY(HistoryFile(path).lock());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Statistik.log"});
 }
 
 void TestCrash::killDuringExport() {
@@ -108,6 +118,27 @@ void TestCrash::killDuringExport() {
           "temporary files left",
           complete, leftovers);
     QVERIFY(complete > 0);
+}
+
+// A copy killed while it holds the lock leaves the lock file behind; a copy still running keeps
+// the history to itself, a killed one does not hold up the next calculation.
+void TestCrash::staleLockOfKilledCopy() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Statistik.log"));
+    QProcess holder;
+    holder.start(helper(), {QStringLiteral("lock"), path});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+    QVERIFY_THROWS_EXCEPTION(FileError, HistoryFile(path).lock(300));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+    QElapsedTimer taken;
+    taken.start();
+    const auto lock = HistoryFile(path).lock();
+    QVERIFY(lock);
+    qInfo("the lock of the killed copy was taken over after %lld ms", taken.elapsed());
 }
 
 QTEST_GUILESS_MAIN(TestCrash)

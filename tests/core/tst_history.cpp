@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -77,6 +78,12 @@ private slots:
     void writeFailsPartWayKeepsOldFile();
     void newFileIsCreatedOrRefused_data();
     void newFileIsCreatedOrRefused();
+    void rewriteKeepsPermissionsAndLinks();
+
+    void oldHistoriesKeepEveryLine_data();
+    void oldHistoriesKeepEveryLine();
+    void lockIsExclusiveAndLeavesNothing();
+    void lockRemovesLeftoversOfKilledRewrites();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -417,7 +424,8 @@ void TestHistory::newFileIsCreatedOrRefused() {
         writeBytes(target, "alt\n");
     bool refused = false;
     try {
-        writeNewFile(target, "103 245-7\r\n");
+        // This file system renames without replacing, the first of the ways tried.
+        QCOMPARE(writeNewFile(target, "103 245-7\r\n"), NewFileMethod::RenameNoReplace);
     } catch (const FileExistsError &) {
         refused = true;
     }
@@ -430,6 +438,139 @@ void TestHistory::newFileIsCreatedOrRefused() {
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0666 & ~mask);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// The rewrite replaces the file by a rename, yet the file keeps what its owner gave it: its
+// permissions, and being a symbolic link to the real list elsewhere.
+void TestHistory::rewriteKeepsPermissionsAndLinks() {
+    const QString real = m_dir->filePath(QStringLiteral("Sicherung/Liste.log"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Sicherung")));
+    writeBytes(real, "218 001-6\r\n");
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link(real, path()));
+
+    const HistoryFile history(path());
+    history.AppendToHistory(QStringLiteral("103 245-7"));
+    HistoryList target;
+    history.ReloadHistory(target, true);
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(readBytes(real), QByteArray("103 245-7\r\n218 001-6\r\n"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0640));
+}
+
+// Histories as Windows editors saved them. Every line's text survives an append and the rewrite
+// after it; lines that are not UTF-8 keep their bytes and are shown as Windows-1252; UTF-16
+// files become the program's own UTF-8; a UTF-8 byte order mark stays at the start of the file
+// and is no part of the first entry.
+void TestHistory::oldHistoriesKeepEveryLine_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("texts");
+
+    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
+        return QByteArray(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(text));
+    };
+    const QString lines = QString::fromUtf8("110 001-5\r\nK\u00f6ln Hbf\r\nBw B\u00e4ren\r\n");
+
+    QTest::newRow("Windows-1252 lines stay apart")
+        << QByteArray("110 001-5\r\nBw B\xe4ren\r\nBw B\xfcren\r\nBw B\xf6ren\r\nK\xf6ln Hbf\r\n")
+        << QStringLiteral("103 245-7")
+        << QByteArray("103 245-7\r\n110 001-5\r\nBw B\xe4ren\r\nBw B\xf6ren\r\nBw B\xfcren\r\n"
+                      "K\xf6ln Hbf\r\n")
+        << QString::fromUtf8("103 245-7|110 001-5|Bw Bären|Bw Bören|Bw Büren|Köln Hbf").split(u'|');
+    QTest::newRow("Windows-1252 and UTF-8 of one text are one entry")
+        << QByteArray("Bw B\xe4ren\r\nBw B\xc3\xa4ren\r\n") << QStringLiteral("103 245-7")
+        << QByteArray("103 245-7\r\nBw B\xe4ren\r\n")
+        << QString::fromUtf8("103 245-7|Bw Bären").split(u'|');
+    QTest::newRow("UTF-16 LE (Notepad's Unicode)")
+        << utf16(lines, QStringConverter::Utf16LE) << QStringLiteral("110 001-5")
+        << QByteArray("110 001-5\r\nBw B\xc3\xa4ren\r\nK\xc3\xb6ln Hbf\r\n")
+        << QString::fromUtf8("110 001-5|Bw Bären|Köln Hbf").split(u'|');
+    QTest::newRow("UTF-16 BE, last line without break")
+        << utf16(lines + QStringLiteral("218 001-6"), QStringConverter::Utf16BE)
+        << QStringLiteral("103 245-7")
+        << QByteArray("103 245-7\r\n110 001-5\r\n218 001-6\r\nBw B\xc3\xa4ren\r\n"
+                      "K\xc3\xb6ln Hbf\r\n")
+        << QString::fromUtf8("103 245-7|110 001-5|218 001-6|Bw Bären|Köln Hbf").split(u'|');
+    QTest::newRow("UTF-8 byte order mark") << QByteArray("\xef\xbb\xbf"
+                                                         "110 001-5\r\n")
+                                           << QStringLiteral("110 001-5")
+                                           << QByteArray("\xef\xbb\xbf"
+                                                         "110 001-5\r\n")
+                                           << QStringList{QStringLiteral("110 001-5")};
+    QTest::newRow("only a byte order mark")
+        << QByteArray("\xef\xbb\xbf") << QStringLiteral("103 245-7")
+        << QByteArray("\xef\xbb\xbf"
+                      "103 245-7\r\n")
+        << QStringList{QStringLiteral("103 245-7")};
+    QTest::newRow("only a UTF-16 byte order mark")
+        << QByteArray("\xff\xfe") << QStringLiteral("103 245-7") << QByteArray("103 245-7\r\n")
+        << QStringList{QStringLiteral("103 245-7")};
+}
+
+void TestHistory::oldHistoriesKeepEveryLine() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, added);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, texts);
+    writeBytes(path(), before);
+    const HistoryFile history(path());
+    history.AppendToHistory(added);
+    // The appended line is a line of the file's own encoding.
+    const HistoryList appended = HistoryList::fromFileContent(readBytes(path()));
+    QCOMPARE(appended.text(appended.size() - 1), added);
+
+    HistoryList target;
+    history.ReloadHistory(target, true);
+    QCOMPARE(readBytes(path()), after);
+    QStringList shown;
+    for (qsizetype i = 0; i < target.size(); ++i)
+        shown.append(target.text(i));
+    QCOMPARE(shown, texts);
+}
+
+// One holder at a time; another waits, then gets a clear error naming the lock; nothing is left
+// behind once the holder is done.
+void TestHistory::lockIsExclusiveAndLeavesNothing() {
+    const HistoryFile history(path());
+    const QString lockPath = path() + QStringLiteral(".lock");
+    {
+        const auto held = history.lock();
+        QVERIFY(held);
+        QVERIFY(QFileInfo::exists(lockPath));
+        QString message;
+        try {
+            const auto second = history.lock(200);
+        } catch (const FileError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QDir::toNativeSeparators(lockPath)), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("in use by another copy of the program")),
+                 qPrintable(message));
+    }
+    QVERIFY(!QFileInfo::exists(lockPath));
+    QVERIFY(history.lock(0));
+    QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+// A rewrite killed part-way leaves its hidden temporary file; the next holder of the lock removes
+// it, and nothing else of the user's.
+void TestHistory::lockRemovesLeftoversOfKilledRewrites() {
+    const QStringList kept{QStringLiteral("Statistik.log"), QStringLiteral("Statistik.log.backup"),
+                           QStringLiteral(".Statistik.log.bak"),
+                           QStringLiteral(".Statistik.log.Ab3dE9.txt"),
+                           QStringLiteral(".Liste.txt.Ab3dE9")};
+    const QStringList leftovers{QStringLiteral(".Statistik.log.Ab3dE9"),
+                                QStringLiteral(".Statistik.log.zZ0000")};
+    for (const QString &name : kept + leftovers)
+        writeBytes(m_dir->filePath(name), "103 245-7\r\n");
+    QVERIFY(HistoryFile(path()).lock());
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

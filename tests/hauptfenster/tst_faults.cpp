@@ -13,8 +13,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <algorithm>
 #include <csignal>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -43,6 +45,7 @@ private slots:
     void rewriteFailsPartWay();
     void exportFailsPartWay();
     void folderCannotBeWritten();
+    void userNameUnknown();
     void damagedHistoryAtStart_data();
     void damagedHistoryAtStart();
     void tenThousandCalculations();
@@ -127,11 +130,53 @@ void TestFaults::folderCannotBeWritten() {
     expectOneErrorBox(m_path, "Permission denied");
     QCOMPARE(historyBytes(), before);
 
+    // The file can be written, the folder cannot: the number is appended, the rewrite fails, and
+    // the count is that of the re-read list the window shows.
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
+    calculate(QStringLiteral("999"), QStringLiteral("999"));
+    expectOneErrorBox(m_path, "Permission denied");
+    QCOMPARE(historyBytes(), before + "999 999-6\r\n");
+    QCOMPARE(control<QListView>("ListBox1")->model()->rowCount(), 3);
+    QCOMPARE(control<QLabel>("StatusPanel3")->text(), QStringLiteral("3 gespeicherte Loknummern"));
+
     QVERIFY(QFile::setPermissions(m_dir->path(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Statistik.log"});
+}
+
+// A user id without an account entry (containers, a broken directory service): the error box once
+// per run, then "User: " with nothing after it, while date and time stay current. As root, the
+// test runs again in a child process under such a user id.
+void TestFaults::userNameUnknown() {
+    if (geteuid() == 0) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=54321"), QStringLiteral("--regid=54321"),
+                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                     QStringLiteral("userNameUnknown")});
+        QVERIFY2(child.waitForFinished(60000), "the run without an account did not finish");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    if (getpwuid(geteuid()))
+        QSKIP("this user has an account entry; run the tests as root to try one without");
+    startWindow();
+    control<QTimer>("Timer1")->setInterval(10);
+    QTRY_COMPARE(m_modal->boxes.size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(m_modal->boxes.size(), 1);
+    QVERIFY2(m_modal->boxes.first().text.contains(QLatin1String("no account for user id 54321")),
+             qPrintable(m_modal->boxes.first().text));
+    QCOMPARE(control<QLabel>("StatusPanel0")->text(), QStringLiteral("User: "));
+    for (const char *panel : {"StatusPanel1", "StatusPanel2"}) {
+        control<QLabel>(panel)->setText(QStringLiteral("alt"));
+        QTRY_VERIFY(!control<QLabel>(panel)->text().isEmpty() &&
+                    control<QLabel>(panel)->text() != QLatin1String("alt"));
+    }
 }
 
 void TestFaults::damagedHistoryAtStart_data() {

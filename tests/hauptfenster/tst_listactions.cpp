@@ -1,6 +1,7 @@
 // Actions on the history list: export, clear, copy and the web search's address and refusal.
 #include "errorboundary.h"
 #include "mainwindowtest.h"
+#include "openedurls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +39,7 @@ private slots:
     void webSearchWithoutSelection();
     void searchAddressEncodesEntry_data();
     void searchAddressEncodesEntry();
+    void longEntryIsCopiedAndSearchedWhole();
 
 private:
     void start(const QByteArray &history);
@@ -269,6 +271,25 @@ void TestListActions::searchAddressEncodesEntry() {
     const QUrl url = TForm1::searchUrl(entry);
     QCOMPARE(url.toEncoded(), address);
     QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), entry);
+}
+
+// A hand-edited entry longer than a row shows: the row is cut between two characters, copy and web
+// search take the whole entry. 405 bytes, the cut at 256 falls inside an "ä".
+void TestListActions::longEntryIsCopiedAndSearchedWhole() {
+    const QString entry = QStringLiteral("Notiz: ") + QString(199, u'ä');
+    QCOMPARE(entry.toUtf8().size(), 405);
+    start("103 245-7\r\n" + entry.toUtf8() + "\r\n");
+    const support::OpenedUrls opened;
+    select(1);
+
+    const QString shown = control<QListView>("ListBox1")->model()->index(1, 0).data().toString();
+    QVERIFY2(shown.endsWith(u'…') && entry.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(!shown.contains(QChar::ReplacementCharacter));
+    trigger("MenuItem5");
+    QCOMPARE(QGuiApplication::clipboard()->text(), entry);
+    trigger("Button4");
+    QCOMPARE(opened.urls, QStringList{TForm1::searchUrl(entry).toString(QUrl::FullyEncoded)});
+    QVERIFY(m_modal->boxes.isEmpty());
 }
 
 QTEST_MAIN(TestListActions)

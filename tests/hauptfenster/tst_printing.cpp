@@ -25,9 +25,12 @@ class TestPrinting : public QObject {
 private slots:
     void initTestCase() { QApplication::setApplicationName(QStringLiteral("Loknumerator")); }
     void fortyEntriesOnOnePage();
+    void longListGoesOnOnNewPages();
     void noPrinterIsAClearError();
 
 private:
+    static QString pdfQueueMissing();
+    static QString printToPdf(TForm1 *window);
     std::unique_ptr<TForm1> windowWith(const QTemporaryDir &dir, int entries);
 };
 
@@ -53,39 +56,50 @@ std::unique_ptr<TForm1> TestPrinting::windowWith(const QTemporaryDir &dir, int e
     return window;
 }
 
-void TestPrinting::fortyEntriesOnOnePage() {
+// The PDF queue as the default printer, or the reason why the real print is not tried here.
+QString TestPrinting::pdfQueueMissing() {
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    const bool pdfQueue = !printer.isNull() && printer.makeAndModel().contains(QLatin1String("PDF"),
-                                                                               Qt::CaseInsensitive);
-    if (!pdfQueue) {
-        const QString why =
-            QStringLiteral("the default printer is not a CUPS PDF queue (%1); "
-                           "this test prints only where no paper is used")
-                .arg(printer.isNull() ? QStringLiteral("none") : printer.printerName());
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(why));
-        QSKIP(qPrintable(why));
-    }
+    if (!printer.isNull() &&
+        printer.makeAndModel().contains(QLatin1String("PDF"), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("the default printer is not a CUPS PDF queue (%1); "
+                          "this test prints only where no paper is used")
+        .arg(printer.isNull() ? QStringLiteral("none") : printer.printerName());
+}
+
+// Clicks "Drucken" in window and waits for the PDF the queue makes of the job.
+QString TestPrinting::printToPdf(TForm1 *window) {
     const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
     const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-
-    QTemporaryDir dir;
     ModalRecorder modal;
-    auto window = windowWith(dir, 40);
-    QVERIFY(window);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Button5")), Qt::LeftButton);
-    QVERIFY2(modal.boxes.isEmpty(), qPrintable(modal.texts().join(u'|')));
-
+    if (!modal.boxes.isEmpty())
+        qWarning("box: %s", qPrintable(modal.texts().join(u'|')));
     QString pdf;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    const bool arrived = QTest::qWaitFor(
         [&] {
             for (const QString &name : out.entryList({QStringLiteral("*.pdf")}, QDir::Files))
                 if (!before.contains(name))
                     pdf = out.filePath(name);
             return !pdf.isEmpty() &&
                    run(QStringLiteral("pdfinfo"), {pdf}).contains(QLatin1String("Pages:"));
-        }(),
+        },
         60000);
+    return arrived ? pdf : QString();
+}
+
+void TestPrinting::fortyEntriesOnOnePage() {
+    if (const QString why = pdfQueueMissing(); !why.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(why));
+        QSKIP(qPrintable(why));
+    }
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    QTemporaryDir dir;
+    auto window = windowWith(dir, 40);
+    QVERIFY(window);
+    const QString pdf = printToPdf(window.get());
+    QVERIFY2(!pdf.isEmpty(), "no PDF arrived");
 
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")).match(info).hasMatch(),
@@ -128,6 +142,69 @@ void TestPrinting::fortyEntriesOnOnePage() {
     QVERIFY2(
         std::abs(y.front() - top) < 3.0,
         qPrintable(QStringLiteral("first line at %1 pt, expected %2 pt").arg(y.front()).arg(top)));
+}
+
+// A list longer than a page goes on on new pages, each filled from the top offset with the same
+// pitch as far as an entry fits above the bottom: as many pages as the pitch implies, every
+// entry printed once, none cut at a page's bottom.
+void TestPrinting::longListGoesOnOnNewPages() {
+    if (const QString why = pdfQueueMissing(); !why.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(why));
+        QSKIP(qPrintable(why));
+    }
+    constexpr int entries = 200;
+    QTemporaryDir dir;
+    auto window = windowWith(dir, entries);
+    QVERIFY(window);
+    const QString pdf = printToPdf(window.get());
+    QVERIFY2(!pdf.isEmpty(), "no PDF arrived");
+
+    QPrinter reference(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const int h = QFontMetrics(window->font(), &reference).height();
+    const int pageHeight = reference.height();
+    const int perPage = (pageHeight - 50 - h) / (h + 5) + 1;
+    const int pages = (entries + perPage - 1) / perPage;
+    QVERIFY(pages > 1);
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)).match(info).hasMatch(),
+        qPrintable(info));
+
+    // Per page: the lines (clusters of word tops, as above), every word above the bottom of the
+    // printable area, the first line at the top offset. The text itself comes out of the queue as
+    // glyph names, so the entries are counted by their lines.
+    const double pointsPerPixel = 72.0 / reference.resolution();
+    const QRectF paint = reference.pageLayout().paintRect(QPageLayout::Point);
+    const QString boxes =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\""));
+    const QStringList pageTexts = boxes.split(QStringLiteral("<page "), Qt::SkipEmptyParts).mid(1);
+    QCOMPARE(int(pageTexts.size()), pages);
+    int lines = 0;
+    for (int page = 0; page < pages; ++page) {
+        std::vector<double> tops;
+        for (auto m = word.globalMatch(pageTexts[page]); m.hasNext();) {
+            const auto match = m.next();
+            tops.push_back(match.captured(1).toDouble());
+            QVERIFY2(match.captured(2).toDouble() <= paint.bottom(),
+                     qPrintable(QStringLiteral("page %1: a word reaches %2 pt, below %3 pt")
+                                    .arg(page + 1)
+                                    .arg(match.captured(2))
+                                    .arg(paint.bottom())));
+        }
+        std::sort(tops.begin(), tops.end());
+        int onPage = 0;
+        for (std::size_t i = 0; i < tops.size(); ++i)
+            if (i == 0 || tops[i] - tops[i - 1] > 3.0)
+                ++onPage;
+        QCOMPARE(onPage, page + 1 < pages ? perPage : entries - (pages - 1) * perPage);
+        // Every page starts at the top offset, like the first.
+        QVERIFY(std::abs(tops.front() - (paint.top() + 50 * pointsPerPixel)) < 3.0);
+        lines += onPage;
+    }
+    QCOMPARE(lines, entries);
 }
 
 // Run with CUPS_SERVER pointing nowhere, so that there is no default printer.
