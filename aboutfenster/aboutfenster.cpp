@@ -4,15 +4,18 @@
 #include "desktop.h"
 #include "dialogs.h"
 #include "errorboundary.h"
+#include "formscale.h"
 #include "placement.h"
 #include "ui_aboutfenster.h"
 #include "version.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QUrl>
+#include <cmath>
 
 const char *const TForm2::kProjectPage = "https://github.com/loknumerator/loknumerator";
 
@@ -38,14 +41,6 @@ TForm2::TForm2(QWidget *parent)
     , ui(std::make_unique<Ui::TForm2>()) {
     ui->setupUi(this);
     setFixedSize(309, 286);
-
-    // Drawn transparent: the colour of the picture's bottom-left pixel lets the window show.
-    QPixmap picture(QStringLiteral(":/loknumerator/loknumerator.png"));
-    if (!picture.isNull()) {
-        const QColor key = picture.toImage().pixelColor(0, picture.height() - 1);
-        picture.setMask(picture.createMaskFromColor(key, Qt::MaskInColor));
-    }
-    ui->Image1->setPixmap(picture);
     ui->Label4->setText(QStringLiteral("Erstellt mit Qt %1").arg(QLatin1String(QT_VERSION_STR)));
 
     // The two links are real links: reachable with Tab, opened with Enter or a click, and
@@ -57,12 +52,35 @@ TForm2::TForm2(QWidget *parent)
     ui->Label6->installEventFilter(this);
     ui->Label7->installEventFilter(this);
 
+    // Laid out for the desktop's usual font; with a larger one the window grows as a whole.
+    gui::fitForm(this,
+                 [this](double factor) {
+                     setPicture(factor);
+                     ui->Label5->adjustSize();
+                 },
+                 {{QStringLiteral("Image1"), QStringLiteral("Label1")}});
+
     connect(ui->Button1, &QPushButton::clicked, this, gui::guard(this, &TForm2::Button1Click));
     connect(ui->Label6, &QLabel::linkActivated, this, gui::guard(this, &TForm2::Label6Click));
     connect(ui->Label7, &QLabel::linkActivated, this, gui::guard(this, &TForm2::Label7Click));
 }
 
 TForm2::~TForm2() = default;
+
+// The picture at its own size (128 pixels) times the window's factor, from the top-left corner,
+// in the screen's resolution. Drawn transparent: the colour of the picture's bottom-left pixel
+// lets the window show.
+void TForm2::setPicture(double factor) {
+    const int side = int(std::lround(128 * factor));
+    QPixmap picture = QIcon(QStringLiteral(":/loknumerator/loknumerator.png"))
+                          .pixmap(QSize(side, side), devicePixelRatioF());
+    if (!picture.isNull()) {
+        const QImage image = picture.toImage();
+        const QColor key = image.pixelColor(0, image.height() - 1);
+        picture.setMask(picture.createMaskFromColor(key, Qt::MaskInColor));
+    }
+    ui->Image1->setPixmap(picture);
+}
 
 QString TForm2::licensePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LICENSE.txt"));

@@ -25,6 +25,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setPicture(double factor);
     void FormShow();
     void Button1Click();
     void Label6Click();

@@ -8,6 +8,7 @@
 #include "errorboundary.h"
 #include "errors.h"
 #include "fieldcheck.h"
+#include "formscale.h"
 #include "historymodel.h"
 #include "placement.h"
 #include "printlist.h"
@@ -27,12 +28,16 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
 
 constexpr char kSearchAddress[] = "https://www.google.com/search";
 const QColor kFieldComplete(0x00, 0x80, 0x00);
+// The date and time with the widest digits, for the room the status panels need.
+const QDate kWidestDate(2028, 12, 28);
+const QTime kWidestTime(20, 58, 58);
 
 // The locale's long time format without its time-zone part, which the status panel has no room
 // for: hours, minutes and seconds in the locale's order and separators.
@@ -41,6 +46,17 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.replace(zone, QStringLiteral(" "));
     return locale.toString(time, format.trimmed());
+}
+
+// The fields' length limit counts UTF-16 units, so it can keep the first half of a character
+// made of two (a pasted mathematical digit, say). Such a half is taken off again; the field's
+// change then runs for the corrected text. True when it did.
+bool dropHalfCharacter(QLineEdit *field) {
+    const QString text = field->text();
+    if (text.isEmpty() || !text.back().isHighSurrogate())
+        return false;
+    field->setText(text.chopped(1));
+    return true;
 }
 
 // A field's text turns green once it has three characters, and stays so for the rest of the run.
@@ -64,7 +80,7 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     , Timer1(new QTimer(this)) {
     ui->setupUi(this);
     setFixedSize(600, 413);
-    fitLabelsToText();
+    fitToFont();
     // A full history has a million rows: laid out in batches, the window opens at once.
     ui->ListBox1->setLayoutMode(QListView::Batched);
     ui->ListBox1->setBatchSize(10000);
@@ -88,6 +104,12 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     connect(ui->Edit1, &QLineEdit::textChanged, this, guard(this, &TForm1::Edit1Change));
     connect(ui->Edit2, &QLineEdit::textChanged, this, guard(this, &TForm1::Edit2Change));
     connect(ui->ButtonRECH, &QPushButton::clicked, this, guard(this, &TForm1::ButtonRECHClick));
+    // Enter calculates, as the form's one action, from either field; on a focused button it
+    // presses that button.
+    connect(ui->Edit1, &QLineEdit::returnPressed, this, guard(this, &TForm1::ButtonRECHClick));
+    connect(ui->Edit2, &QLineEdit::returnPressed, this, guard(this, &TForm1::ButtonRECHClick));
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(true);
     connect(ui->Button1, &QPushButton::clicked, this, guard(this, &TForm1::Button1Click));
     connect(ui->Button2, &QPushButton::clicked, this, guard(this, &TForm1::Button2Click));
     connect(ui->Button5, &QPushButton::clicked, this, guard(this, &TForm1::Button5Click));
@@ -110,17 +132,56 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
 
 TForm1::~TForm1() = default;
 
-// Labels size themselves to their text, as the design means them to, whatever the desktop's
-// font; the explanatory line keeps its width and wraps onto as many lines as it needs. The count
-// panel takes the rest of the status bar so that its text is never cut off.
-void TForm1::fitLabelsToText() {
-    for (QLabel *label : {ui->Label2, ui->Label5, ui->Label6, ui->Label7})
+// The form is laid out for the desktop's usual font (DejaVu Sans 9 pt here). With a larger one,
+// the whole form grows by the smallest factor that keeps every text whole; the texts are measured
+// in their longest forms: the version, the widest date, time and count, the user's name.
+void TForm1::fitToFont() {
+    const QString design = ui->Label2->text();
+    ui->Label2->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
+    QString user;
+    try {
+        user = CurrentUserName();
+    } catch (const SystemError &) {
+    }
+    const QLocale locale;
+    ui->StatusPanel0->setText(QStringLiteral("User: ") + user);
+    ui->StatusPanel1->setText(locale.toString(kWidestDate, QLocale::ShortFormat));
+    ui->StatusPanel2->setText(timeWithSeconds(locale, kWidestTime));
+    const QString widestCount = QStringLiteral("keine gespeicherten Loknummern");
+    ui->StatusPanel3->setText(widestCount);
+    m_scale = gui::fitForm(this, [this](double) { arrangeTexts(); },
+                           {{QStringLiteral("Label3"), QStringLiteral("Shape1")}});
+    ui->Label2->setText(design);
+    for (QLabel *panel : {ui->StatusPanel0, ui->StatusPanel1, ui->StatusPanel2, ui->StatusPanel3})
+        panel->clear();
+}
+
+// What depends on the texts once the form is scaled: labels size themselves to their text, as
+// the design means them to; the explanatory lines keep their width and wrap onto as many lines
+// as they need; the status panels.
+void TForm1::arrangeTexts() {
+    for (QLabel *label : {ui->Label2, ui->Label5, ui->Label6})
         label->adjustSize();
-    ui->Label4->resize(
-        ui->Label4->width(),
-        std::max(ui->Label4->height(), ui->Label4->heightForWidth(ui->Label4->width())));
-    QLabel *count = ui->StatusPanel3;
-    count->resize(std::max(count->width(), ui->StatusBar1->width() - count->x()), count->height());
+    for (QLabel *label : {ui->Label4, ui->Label7})
+        label->resize(label->width(),
+                      std::max(label->height(), label->heightForWidth(label->width())));
+    layoutStatusPanels();
+}
+
+// Panels 0 to 2 are at least their design widths and as wide as their texts; the count panel
+// takes the rest of the bar.
+void TForm1::layoutStatusPanels() {
+    constexpr int kDesignWidths[] = {120, 60, 60};
+    int x = 0;
+    const QList<QLabel *> panels{ui->StatusPanel0, ui->StatusPanel1, ui->StatusPanel2};
+    for (qsizetype i = 0; i < panels.size(); ++i) {
+        const int width =
+            std::max(int(std::lround(kDesignWidths[i] * m_scale)), panels[i]->sizeHint().width());
+        panels[i]->setGeometry(x, 0, width, ui->StatusBar1->height());
+        x += width;
+    }
+    ui->StatusPanel3->setGeometry(x, 0, std::max(0, ui->StatusBar1->width() - x),
+                                  ui->StatusBar1->height());
 }
 
 void TForm1::FormCreate() {
@@ -146,6 +207,7 @@ void TForm1::Timer1Timer() {
     const QLocale locale;
     ui->StatusPanel1->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     ui->StatusPanel2->setText(timeWithSeconds(locale, QTime::currentTime()));
+    const auto layout = qScopeGuard([this] { layoutStatusPanels(); });
     // A system that cannot name the user says so once per run, not at every tick; the name is
     // asked for again at each tick all the same.
     try {
@@ -173,14 +235,14 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Edit1Change() {
-    if (ui->Edit1->text().size() != 3)
+    if (dropHalfCharacter(ui->Edit1) || ui->Edit1->text().size() != 3)
         return;
     ui->Edit2->setFocus();
     markComplete(ui->Edit1);
 }
 
 void TForm1::Edit2Change() {
-    if (ui->Edit2->text().size() == 3)
+    if (!dropHalfCharacter(ui->Edit2) && ui->Edit2->text().size() == 3)
         markComplete(ui->Edit2);
 }
 

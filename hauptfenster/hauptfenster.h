@@ -35,7 +35,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fitLabelsToText();
+    void fitToFont();
+    void arrangeTexts();
+    void layoutStatusPanels();
     void FormCreate();
     void FormShow();
     void Timer1Timer();
@@ -74,4 +76,5 @@ private:
     QDialog *m_about = nullptr;
     QString UserName;
     bool m_userNameFailed = false;
+    double m_scale = 1.0;
 };

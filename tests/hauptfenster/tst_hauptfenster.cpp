@@ -3,6 +3,7 @@
 #include "mainwindowtest.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,10 @@ private slots:
     void statusPanelsFilledByTimer();
     void windowTitleSizeAndPlace();
     void keyboardOrderAndAccessibleNames();
+    void enterCalculates_data();
+    void enterCalculates();
+    void pastedCharacterIsNeverSplit_data();
+    void pastedCharacterIsNeverSplit();
 
 private:
     QString countPanel() const { return control<QLabel>("StatusPanel3")->text(); }
@@ -369,6 +374,58 @@ void TestHauptfenster::keyboardOrderAndAccessibleNames() {
         order.append(QApplication::focusWidget()->objectName());
     }
     QCOMPARE(order, expected);
+}
+
+void TestHauptfenster::enterCalculates_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter in Edit2") << QStringLiteral("Edit2") << int(Qt::Key_Return);
+    QTest::newRow("Enter in Edit1") << QStringLiteral("Edit1") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in Edit2") << QStringLiteral("Edit2") << int(Qt::Key_Enter);
+    QTest::newRow("Enter on the button") << QStringLiteral("ButtonRECH") << int(Qt::Key_Return);
+}
+
+// Enter runs the form's one action, from wherever the caret is.
+void TestHauptfenster::enterCalculates() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    startWindow();
+    control<QLineEdit>("Edit1")->setFocus();
+    typeInto("Edit1", QStringLiteral("103"));
+    typeInto("Edit2", QStringLiteral("245"));
+    auto *target = control<QWidget>(focus.toLatin1().constData());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n"));
+    QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("103 245-7"));
+    QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
+    QVERIFY(m_modal->boxes.isEmpty());
+}
+
+void TestHauptfenster::pastedCharacterIsNeverSplit_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("Edit1") << QStringLiteral("Edit1");
+    QTest::newRow("Edit2") << QStringLiteral("Edit2");
+}
+
+// Three characters of two UTF-16 units each ("𝟏𝟎𝟑", mathematical digits) pasted into a field of
+// three: the field keeps whole characters only, and is not taken as complete.
+void TestHauptfenster::pastedCharacterIsNeverSplit() {
+    QFETCH(QString, field);
+    startWindow();
+    auto *edit = control<QLineEdit>(field.toLatin1().constData());
+    edit->setFocus();
+    const QString pasted = QString::fromUtf8("\xf0\x9d\x9f\x8f\xf0\x9d\x9f\x8e\xf0\x9d\x9f\x91");
+    QCOMPARE(pasted.size(), 6);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keySequence(edit, QKeySequence::Paste);
+    QCOMPARE(edit->text(), pasted.left(2));
+    QVERIFY(!edit->text().back().isSurrogate() || edit->text().back().isLowSurrogate());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->palette().color(QPalette::Text),
+             control<QLineEdit>(field == QLatin1String("Edit1") ? "Edit2" : "Edit1")
+                 ->palette()
+                 .color(QPalette::Text));
 }
 
 QTEST_MAIN(TestHauptfenster)

@@ -1,0 +1,208 @@
+// Both windows at the desktop fonts users have: every text whole, nothing overlapping but what the
+// design lays over each other, the status panels wide enough in every locale.
+#include "aboutfenster.h"
+#include "controls.h"
+#include "hauptfenster.h"
+#include "modalrecorder.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <cmath>
+
+using support::control;
+
+namespace {
+
+// What a control shows of its text, as drawn, next to the room the control gives it; measured
+// here apart from the program's own layout code.
+QString cutText(const QWidget *control) {
+    const QRect shown =
+        (control->geometry() & control->parentWidget()->rect()).translated(-control->pos());
+    const QFontMetrics metrics(control->font());
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        const QString text = label->textFormat() == Qt::RichText
+                                 ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                 : label->text();
+        if (text.isEmpty())
+            return {};
+        const QRect room = label->contentsRect() & shown;
+        QRect needed(0, 0, metrics.horizontalAdvance(text), metrics.height());
+        if (label->wordWrap())
+            needed = metrics.boundingRect(QRect(0, 0, room.width(), 2000),
+                                          int(label->alignment()) | Qt::TextWordWrap, text);
+        if (needed.width() > room.width() || needed.height() > room.height())
+            return QStringLiteral("%1 needs %2×%3, has %4×%5")
+                .arg(text)
+                .arg(needed.width())
+                .arg(needed.height())
+                .arg(room.width())
+                .arg(room.height());
+    } else if (const auto *button = qobject_cast<const QPushButton *>(control)) {
+        // The style draws the label inside the button's contents rectangle, clipped to it.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = shown;
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const int needed = metrics.horizontalAdvance(button->text());
+        if (needed > room.width() || metrics.height() > room.height())
+            return QStringLiteral("%1 needs %2, has %3")
+                .arg(button->text())
+                .arg(needed)
+                .arg(room.width());
+    } else if (const auto *group = qobject_cast<const QGroupBox *>(control)) {
+        if (metrics.horizontalAdvance(group->title()) > group->width() - 16)
+            return group->title();
+    }
+    return {};
+}
+
+// Every text of the window's controls that is cut, and every two controls that overlap but
+// for the pair the design lays over each other.
+QStringList faultsOf(const QWidget *window, const QStringList &overlapByDesign) {
+    QStringList faults;
+    QList<const QWidget *> controls;
+    for (const QWidget *w : window->findChildren<QWidget *>())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
+            !w->isHidden() && w->window() == window)
+            controls.append(w);
+    for (const QWidget *c : controls)
+        if (const QString cut = cutText(c); !cut.isEmpty())
+            faults.append(c->objectName() + QStringLiteral(": ") + cut);
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const QWidget *a = controls[i];
+            const QWidget *b = controls[j];
+            const QStringList pair{a->objectName(), b->objectName()};
+            if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()) &&
+                !(overlapByDesign.contains(pair[0]) && overlapByDesign.contains(pair[1])))
+                faults.append(pair.join(QStringLiteral(" overlaps ")));
+        }
+    return faults;
+}
+
+} // namespace
+
+// The window's size the desktop's font calls for.
+enum class Size { Design, Larger, Any };
+Q_DECLARE_METATYPE(Size)
+
+class TestLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void textsWholeAtEveryFont_data();
+    void textsWholeAtEveryFont();
+    void statusPanelsInEveryLocale_data();
+    void statusPanelsInEveryLocale();
+
+private:
+    QFont m_desktopFont;
+};
+
+void TestLayout::initTestCase() {
+    QApplication::setApplicationName(QStringLiteral("Loknumerator"));
+    m_desktopFont = QApplication::font();
+}
+
+void TestLayout::cleanup() {
+    QApplication::setFont(m_desktopFont);
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+}
+
+void TestLayout::textsWholeAtEveryFont_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<Size>("size");
+    QTest::newRow("DejaVu Sans 9, the machine's default")
+        << QStringLiteral("DejaVu Sans") << 9 << Size::Design;
+    QTest::newRow("DejaVu Sans 11") << QStringLiteral("DejaVu Sans") << 11 << Size::Larger;
+    QTest::newRow("DejaVu Sans 14") << QStringLiteral("DejaVu Sans") << 14 << Size::Larger;
+    // Narrower than DejaVu Sans: the design's room may do.
+    QTest::newRow("Liberation Sans 10") << QStringLiteral("Liberation Sans") << 10 << Size::Any;
+}
+
+// Run once more with QT_SCALE_FACTOR=2 (its own CTest entry): the same faults must not appear.
+void TestLayout::textsWholeAtEveryFont() {
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFETCH(Size, size);
+    QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+    QApplication::setFont(QFont(family, points));
+    QTemporaryDir dir;
+    ModalRecorder modal;
+    QFile history(dir.filePath(QStringLiteral("Statistik.log")));
+    QVERIFY(history.open(QIODevice::WriteOnly));
+    history.write("103 245-7\r\n218 001-6\r\n");
+    history.close();
+
+    TForm1 main{HistoryFile(history.fileName())};
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    control<QLineEdit>(&main, "Edit1")->setText(QStringLiteral("999"));
+    control<QLineEdit>(&main, "Edit2")->setText(QStringLiteral("999"));
+    QTest::mouseClick(control<QPushButton>(&main, "ButtonRECH"), Qt::LeftButton);
+    QTRY_VERIFY(!control<QLabel>(&main, "StatusPanel2")->text().isEmpty());
+    QVERIFY2(modal.boxes.isEmpty(), qPrintable(modal.texts().join(u'|')));
+    QStringList faults = faultsOf(&main, {QStringLiteral("Label3"), QStringLiteral("Shape1")});
+
+    TForm2 about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    faults += faultsOf(&about, {QStringLiteral("Image1"), QStringLiteral("Label1")});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+
+    // Fixed size, at the design's size where the desktop font is the one it was made for.
+    QCOMPARE(main.minimumSize(), main.maximumSize());
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    if (size == Size::Design) {
+        QCOMPARE(main.size(), QSize(600, 413));
+        QCOMPARE(about.size(), QSize(309, 286));
+    } else if (size == Size::Larger) {
+        QVERIFY(main.width() > 600 && about.width() > 309);
+        // One factor for the whole window.
+        QCOMPARE(main.height(), int(std::lround(413.0 * main.width() / 600)));
+    }
+}
+
+void TestLayout::statusPanelsInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"de_DE", "en_US", "fr_FR", "C"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The whole date and time are visible whatever the locale's formats; the count keeps its place.
+void TestLayout::statusPanelsInEveryLocale() {
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    QTemporaryDir dir;
+    ModalRecorder modal;
+    TForm1 main{HistoryFile(dir.filePath(QStringLiteral("Statistik.log")))};
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    control<QTimer>(&main, "Timer1")->setInterval(10);
+    QTRY_VERIFY(!control<QLabel>(&main, "StatusPanel2")->text().isEmpty());
+    const QLocale shown;
+    QCOMPARE(control<QLabel>(&main, "StatusPanel1")->text(),
+             shown.toString(QDate::currentDate(), QLocale::ShortFormat));
+    const QStringList faults =
+        faultsOf(&main, {QStringLiteral("Label3"), QStringLiteral("Shape1")});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    QVERIFY(control<QLabel>(&main, "StatusPanel3")->width() >= 100);
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
