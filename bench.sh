@@ -2,8 +2,9 @@
 # Builds the program and runs its benchmarks.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-need_packages "${BUILD_PACKAGES[@]}"
+need_packages "${BUILD_PACKAGES[@]}" python3-stdnum time
 build_in "$ROOT/build" >/dev/null
 "$ROOT/build/bin/bench_history" "$@"
 "$ROOT/build/bin/bench_readmemory"
 "$ROOT/build/bin/bench_start"
+"$ROOT/bench/cli.sh" "$ROOT/build/bin"

@@ -10,12 +10,13 @@ build_in "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DLOKNUMERATOR_FUZZ=ON 
 # The locale the history's collation uses in the program's tests.
 locale=(env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen)
 status=0
-for target in fieldcheck history; do
+for target in fieldcheck history number; do
     corpus="$ROOT/build-fuzz/corpus-$target"
     mkdir -p "$corpus"
     log="$ROOT/build-fuzz/fuzz-$target.log"
     max_len=16
     [ "$target" = history ] && max_len=4096
+    [ "$target" = number ] && max_len=64
     if (cd "$ROOT/build-fuzz" && "${locale[@]}" "./bin/fuzz_$target" -max_total_time="$seconds" -max_len=$max_len \
         -print_final_stats=1 "$corpus" "$ROOT/tests/fuzz/corpus/$target" >"$log" 2>&1); then
         done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)

@@ -3,9 +3,11 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils cups cups-client cups-bsd \
-    printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse
+    printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse \
+    man-db "${WINDOWS_PACKAGES[@]}"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
+build_windows
 build_in "$ROOT/build" -DLOKNUMERATOR_WERROR=$werror
 "$ROOT/scripts/pdf-printer.sh"
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")

@@ -2,8 +2,11 @@
 #include "checkdigit.h"
 
 #include "errors.h"
+#include "number.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -16,22 +19,13 @@ int digitValue(QChar c) {
 } // namespace
 
 int ComputeCheckDigit(QStringView baureihe, QStringView ordnungsnummer) {
-    // The weighted products are written one after the other and read back as one number; its
-    // digit sum is the sum of the products' digit sums.
-    QString joined;
-    int position = 0;
-    for (QStringView group : {baureihe, ordnungsnummer}) {
-        for (QChar c : group) {
-            const int weight = position++ % 2 == 0 ? 1 : 2;
-            joined += QString::number(digitValue(c) * weight);
-        }
-    }
-    bool ok = false;
-    const int products = joined.toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(joined));
-    const int sum = DigitSum(products);
-    return (10 - sum % 10) % 10;
+    // Each character is converted on its own, in order, so that an error names the first one that
+    // is no digit; the rule itself is the number model's.
+    std::vector<std::uint8_t> digits;
+    for (QStringView group : {baureihe, ordnungsnummer})
+        for (QChar c : group)
+            digits.push_back(std::uint8_t(digitValue(c)));
+    return number::checkDigit(digits.data(), digits.size(), 1);
 }
 
 QString FormatLoknummer(QStringView baureihe, QStringView ordnungsnummer, int checkDigit) {

@@ -10,6 +10,7 @@
 #include "fieldcheck.h"
 #include "formscale.h"
 #include "historymodel.h"
+#include "number.h"
 #include "placement.h"
 #include "printlist.h"
 #include "safewrite.h"
@@ -46,6 +47,40 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.replace(zone, QStringLiteral(" "));
     return locale.toString(time, format.trimmed());
+}
+
+// The red field's tooltip: the working of the check digit, and the number's EVN where the type
+// of its class is the usual one (named so).
+QString workingText(const QString &sixDigits) {
+    number::DbNumber db;
+    for (int i = 0; i < 6; ++i)
+        db.body[std::size_t(i)] = std::uint8_t(sixDigits[i].unicode() - u'0');
+    db.check = std::uint8_t(number::checkDigitOf(db));
+    const number::Working w = number::explain(db);
+    QString rows;
+    const auto row = [&rows](const QString &title, const std::vector<int> &values) {
+        rows += QStringLiteral("<tr><td>%1</td>").arg(title);
+        for (int v : values)
+            rows += QStringLiteral("<td align=\"right\">%1</td>").arg(v);
+        rows += QStringLiteral("</tr>");
+    };
+    row(QStringLiteral("Ziffer"), w.digits);
+    row(QStringLiteral("Gewicht"), w.weights);
+    row(QStringLiteral("Produkt"), w.products);
+    row(QStringLiteral("Quersumme"), w.digitSums);
+    QString text = QStringLiteral("<p>Rechnung der Kontrollziffer:</p><table cellspacing=\"4\">%1"
+                                  "</table><p>Summe %2, bis %3: Kontrollziffer %4</p>")
+                       .arg(rows)
+                       .arg(w.sum)
+                       .arg((w.sum + 9) / 10 * 10)
+                       .arg(w.checkDigit);
+    if (const auto type = number::usualType(db))
+        text += QStringLiteral("<p>EVN (Typ %1, %2, wie für diese Baureihen üblich): %3</p>")
+                    .arg(*type)
+                    .arg(QString::fromUtf8(number::typeName(*type).data(),
+                                           qsizetype(number::typeName(*type).size())))
+                    .arg(QString::fromStdString(number::format(number::toEvn(db, *type))));
+    return text;
 }
 
 // The fields' length limit counts UTF-16 units, so it can keep the first half of a character
@@ -282,6 +317,9 @@ void TForm1::ButtonRECHClick() {
         FormatLoknummer(baureihe, ordnungsnummer, ComputeCheckDigit(baureihe, ordnungsnummer));
     ui->Label3->setText(loknummer);
     ui->Label3->adjustSize();
+    const QString working = workingText(baureihe + ordnungsnummer);
+    ui->Label3->setToolTip(working);
+    ui->Shape1->setToolTip(working);
     // Another copy of the program on the same history must not rewrite it between this append
     // and this rewrite, or one of the two numbers would be lost.
     const auto lock = m_history.lock();

@@ -5,7 +5,16 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages the program needs to build and run.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-                fonts-liberation libbenchmark-dev)
+                fonts-liberation libbenchmark-dev libcli11-dev)
+
+# Cross-building the command line for Windows and running it there: mingw-w64 and Wine.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+
+# build_windows: the Windows build of loknummer in build-windows/, its zip in build/dist/.
+build_windows() {
+    build_in "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+        -DLOKNUMERATOR_CLI_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" >/dev/null
+}
 
 # Installs those of the named Debian packages that are missing, through sudo when not root.
 need_packages() {

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 class TestHauptfenster : public MainWindowTest {
     Q_OBJECT
@@ -38,6 +39,7 @@ private slots:
     void keyboardOrderAndAccessibleNames();
     void enterCalculates_data();
     void enterCalculates();
+    void redFieldTooltipShowsWorking();
     void pastedCharacterIsNeverSplit_data();
     void pastedCharacterIsNeverSplit();
 
@@ -400,6 +402,24 @@ void TestHauptfenster::enterCalculates() {
     QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("103 245-7"));
     QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
     QVERIFY(m_modal->boxes.isEmpty());
+}
+
+// The red field explains the last number: the working, and its EVN where its class has a usual
+// type (1xx: electric locomotives), none where the type is not clear (4xx).
+void TestHauptfenster::redFieldTooltipShowsWorking() {
+    startWindow();
+    calculate(QStringLiteral("103"), QStringLiteral("245"));
+    const QString tip = QTextDocumentFragment::fromHtml(control<QLabel>("Label3")->toolTip())
+                            .toPlainText()
+                            .simplified();
+    QVERIFY2(tip.contains(QStringLiteral("Quersumme 1 0 3 4 4 1")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("Summe 13, bis 20: Kontrollziffer 7")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("EVN (Typ 91, Elektrolokomotive, wie für diese Baureihen "
+                                         "üblich): 91 80 6103 245-7")),
+             qPrintable(tip));
+    QCOMPARE(control<QFrame>("Shape1")->toolTip(), control<QLabel>("Label3")->toolTip());
+    calculate(QStringLiteral("403"), QStringLiteral("001"));
+    QVERIFY(!control<QLabel>("Label3")->toolTip().contains(QLatin1String("EVN")));
 }
 
 void TestHauptfenster::pastedCharacterIsNeverSplit_data() {

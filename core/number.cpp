@@ -1,0 +1,480 @@
+// Locomotive numbers in standard C++ alone: the 7-digit DB number, the 12-digit European Vehicle
+// Number (EVN), their check digits, parsing, conversion, completing unknown digits.
+#include "number.h"
+
+#include <algorithm>
+
+namespace number {
+
+namespace {
+
+constexpr char kUnknown = '?';
+
+// The digit sum of a product of a digit and 1 or 2.
+constexpr int digitSum(int product) {
+    return product / 10 + product % 10;
+}
+
+constexpr int checkFromSum(int sum) {
+    return (10 - sum % 10) % 10;
+}
+
+// The weight of digit i (from 0) when the first digit has firstWeight.
+constexpr int weightOf(std::size_t i, int firstWeight) {
+    return (i % 2 == 0) == (firstWeight == 2) ? 2 : 1;
+}
+
+// The sum of the weighted digits' digit sums; what explain() shows step by step.
+int weightedSum(const std::uint8_t *digits, std::size_t count, int firstWeight) {
+    // Runs for every line a check reads: the weights alternate, and a product of at most 18 has
+    // the digit sum product - 9 when it has two digits.
+    int sum = 0;
+    int weight = firstWeight;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int product = digits[i] * weight;
+        sum += product > 9 ? product - 9 : product;
+        weight = 3 - weight;
+    }
+    return sum;
+}
+
+// The class digit (digit 5 of the EVN) that keeps a DB number's check digit valid in the EVN.
+constexpr std::array<int, 10> kClassDigit{2, 6, 1, 5, 0, 0, 4, 8, 3, 7};
+
+// One character of UTF-8 text and where it is.
+struct Character {
+    char32_t code = 0;
+    std::string_view bytes;
+    std::size_t position = 0; // counted from 1
+};
+
+// Splits UTF-8 into characters; a byte that starts no valid sequence is a character of its own.
+std::vector<Character> characters(std::string_view text) {
+    std::vector<Character> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t length = b < 0x80         ? 1
+                             : (b >> 5) == 6  ? 2
+                             : (b >> 4) == 14 ? 3
+                             : (b >> 3) == 30 ? 4
+                                              : 0;
+        char32_t code = length == 1   ? b
+                        : length == 2 ? b & 0x1F
+                        : length == 3 ? b & 0x0F
+                                      : b & 0x07;
+        if (length == 0 || i + length > text.size())
+            length = 1, code = 0xFFFD;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c >> 6) != 2) {
+                length = 1;
+                code = 0xFFFD;
+                break;
+            }
+            code = code << 6 | (c & 0x3F);
+        }
+        out.push_back({code, text.substr(i, length), out.size() + 1});
+        i += length;
+    }
+    return out;
+}
+
+bool isSeparator(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'-' || c == U'.' || c == U'\u2013' || c == U'\u00A0';
+}
+
+bool isBlank(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'\r' || c == U'\n';
+}
+
+// A keeper marking: one to three capital letters, a hyphen, then letters or digits ("D-DB",
+// "A-ÖBB").
+bool isKeeper(const std::vector<Character> &chars, std::size_t from, std::size_t to) {
+    std::size_t i = from;
+    while (i < to && chars[i].code >= U'A' && chars[i].code <= U'Z')
+        ++i;
+    if (i == from || i - from > 3 || i >= to || chars[i].code != U'-')
+        return false;
+    ++i;
+    if (i == to)
+        return false;
+    for (; i < to; ++i) {
+        const char32_t c = chars[i].code;
+        const bool alnum = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+                           (c >= U'0' && c <= U'9') || (c >= 0xC0 && c != 0xFFFD);
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
+
+// What a scan of a text found: its digits ('?' where unknown), the number of digits before each
+// separator (with the separator's position), a keeper marking.
+struct Scan {
+    std::string digits;
+    std::vector<std::pair<std::size_t, std::size_t>> breaks;
+    std::string keeper;
+    ParseError error;
+    bool ok = false;
+};
+
+Scan scan(std::string_view text, bool unknownAllowed) {
+    Scan s;
+    const std::vector<Character> chars = characters(text);
+    std::size_t begin = 0;
+    std::size_t end = chars.size();
+    while (begin < end && isBlank(chars[begin].code))
+        ++begin;
+    while (end > begin && isBlank(chars[end - 1].code))
+        --end;
+    if (begin == end) {
+        s.error.kind = ParseError::Kind::Empty;
+        return s;
+    }
+    bool inBreak = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Character &c = chars[i];
+        if ((c.code >= U'0' && c.code <= U'9') || (unknownAllowed && c.code == kUnknown)) {
+            s.digits += char(c.code);
+            inBreak = false;
+        } else if (isSeparator(c.code)) {
+            if (!inBreak)
+                s.breaks.emplace_back(s.digits.size(), c.position);
+            inBreak = true;
+        } else if (s.digits.size() == 12 && inBreak && isBlank(chars[i - 1].code)) {
+            // The rest after an EVN and a blank: its keeper marking.
+            if (!isKeeper(chars, i, end)) {
+                s.error.kind = ParseError::Kind::WrongKeeper;
+                s.error.position = c.position;
+                for (std::size_t k = i; k < end; ++k)
+                    s.error.character += chars[k].bytes;
+                return s;
+            }
+            for (std::size_t k = i; k < end; ++k)
+                s.keeper += chars[k].bytes;
+            s.breaks.pop_back();
+            break;
+        } else {
+            s.error.kind = ParseError::Kind::NotADigit;
+            s.error.position = c.position;
+            s.error.character = std::string(c.bytes);
+            return s;
+        }
+    }
+    s.ok = true;
+    return s;
+}
+
+// Checks the digit count and where the separators fall; the kind of number the scan holds.
+bool checkShape(Scan &s, std::size_t expected = 0) {
+    const std::size_t n = s.digits.size();
+    std::vector<std::size_t> allowed;
+    if (expected == 6 && n == 6)
+        allowed = {3};
+    else if (expected == 0 && n == 7)
+        allowed = {3, 6};
+    else if (expected == 0 && n == 12)
+        allowed = {2, 4, 8, 11};
+    if (!allowed.empty()) {
+        for (const auto &[digitsBefore, position] : s.breaks)
+            if (std::find(allowed.begin(), allowed.end(), digitsBefore) == allowed.end()) {
+                s.error.kind = ParseError::Kind::MisplacedBreak;
+                s.error.position = position;
+                return false;
+            }
+        return true;
+    }
+    // A DB number with a group left out, where the separators show its groups.
+    std::vector<std::size_t> groups;
+    std::size_t last = 0;
+    for (const auto &[digitsBefore, position] : s.breaks) {
+        if (digitsBefore == 0 || digitsBefore == n)
+            continue;
+        groups.push_back(digitsBefore - last);
+        last = digitsBefore;
+    }
+    groups.push_back(n - last);
+    s.error.digits = n;
+    if (expected == 0 && groups == std::vector<std::size_t>{3, 3}) {
+        s.error.kind = ParseError::Kind::MissingGroup;
+        s.error.group = "Kontrollziffer";
+    } else if (expected == 0 && groups == std::vector<std::size_t>{3, 1}) {
+        s.error.kind = ParseError::Kind::MissingGroup;
+        s.error.group = "Ordnungsnummer";
+    } else if (groups == std::vector<std::size_t>{3}) {
+        s.error.kind = ParseError::Kind::MissingGroup;
+        s.error.group = expected == 6 ? "Ordnungsnummer" : "Ordnungsnummer und Kontrollziffer";
+    } else {
+        s.error.kind = ParseError::Kind::WrongLength;
+    }
+    s.error.position = expected;
+    return false;
+}
+
+template <std::size_t N> std::array<std::uint8_t, N> digitsOf(std::string_view digits) {
+    std::array<std::uint8_t, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = std::uint8_t(digits[i] - '0');
+    return out;
+}
+
+Number numberOf(const Scan &s) {
+    if (s.digits.size() == 7)
+        return DbNumber{digitsOf<6>(s.digits), std::uint8_t(s.digits[6] - '0')};
+    return Evn{digitsOf<11>(s.digits), std::uint8_t(s.digits[11] - '0'), s.keeper};
+}
+
+} // namespace
+
+Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight) {
+    Working w;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int weight = weightOf(i, firstWeight);
+        const int product = digits[i] * weight;
+        w.digits.push_back(digits[i]);
+        w.weights.push_back(weight);
+        w.products.push_back(product);
+        w.digitSums.push_back(digitSum(product));
+        w.sum += digitSum(product);
+    }
+    w.checkDigit = checkFromSum(w.sum);
+    return w;
+}
+
+Working explain(const Number &n) {
+    if (const auto *db = std::get_if<DbNumber>(&n))
+        return explain(db->body.data(), db->body.size(), 1);
+    const Evn &evn = std::get<Evn>(n);
+    return explain(evn.body.data(), evn.body.size(), 2);
+}
+
+int checkDigit(const std::uint8_t *digits, std::size_t count, int firstWeight) {
+    return checkFromSum(weightedSum(digits, count, firstWeight));
+}
+
+int checkDigitOf(const DbNumber &n) {
+    return checkFromSum(weightedSum(n.body.data(), n.body.size(), 1));
+}
+
+int checkDigitOf(const Evn &n) {
+    return checkFromSum(weightedSum(n.body.data(), n.body.size(), 2));
+}
+
+int checkDigitOf(const Number &n) {
+    return std::visit([](const auto &x) { return checkDigitOf(x); }, n);
+}
+
+bool isValid(const Number &n) {
+    return std::visit([](const auto &x) { return checkDigitOf(x) == x.check; }, n);
+}
+
+std::string format(const Number &n) {
+    std::string out;
+    const auto put = [&out](std::uint8_t d) { out += char('0' + d); };
+    if (const auto *db = std::get_if<DbNumber>(&n)) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (i == 3)
+                out += ' ';
+            put(db->body[i]);
+        }
+        out += '-';
+        put(db->check);
+        return out;
+    }
+    const Evn &evn = std::get<Evn>(n);
+    for (std::size_t i = 0; i < 11; ++i) {
+        if (i == 2 || i == 4 || i == 8)
+            out += ' ';
+        put(evn.body[i]);
+    }
+    out += '-';
+    put(evn.check);
+    if (!evn.keeper.empty())
+        out += ' ' + evn.keeper;
+    return out;
+}
+
+std::string describe(const ParseError &e) {
+    using Kind = ParseError::Kind;
+    switch (e.kind) {
+    case Kind::Empty:
+        return "leer";
+    case Kind::NotADigit:
+        return "\"" + e.character + "\" an Stelle " + std::to_string(e.position) +
+               " ist keine Ziffer";
+    case Kind::WrongLength:
+        if (e.position == 6)
+            return std::to_string(e.digits) +
+                   " Ziffern statt 6 (3 für die Baureihe, 3 für die Ordnungsnummer)";
+        return std::to_string(e.digits) + " Ziffern statt 7 (oder 12 für eine EVN)";
+    case Kind::MissingGroup:
+        return e.group == "Ordnungsnummer und Kontrollziffer"
+                   ? "Ordnungsnummer und Kontrollziffer fehlen"
+                   : "die " + e.group + " fehlt";
+    case Kind::MisplacedBreak:
+        return "Trennzeichen an Stelle " + std::to_string(e.position) +
+               " mitten in einer Zifferngruppe";
+    case Kind::WrongKeeper:
+        return "\"" + e.character + "\" an Stelle " + std::to_string(e.position) +
+               " ist keine Halterkennung (wie D-DB)";
+    }
+    return {};
+}
+
+Parsed parse(std::string_view text) {
+    // The form the program itself writes, "ddd ddd-d": what a history holds a million times.
+    if (text.size() == 9 && text[3] == ' ' && text[7] == '-') {
+        DbNumber n;
+        bool digits = true;
+        for (std::size_t i = 0, k = 0; i < 9; ++i) {
+            if (i == 3 || i == 7)
+                continue;
+            const unsigned d = unsigned(static_cast<unsigned char>(text[i])) - '0';
+            digits = digits && d <= 9;
+            (k < 6 ? n.body[k] : n.check) = std::uint8_t(d);
+            ++k;
+        }
+        if (digits)
+            return {n, {}};
+    }
+    Scan s = scan(text, false);
+    if (!s.ok || !checkShape(s))
+        return {std::nullopt, s.error};
+    return {numberOf(s), {}};
+}
+
+Parsed parseGroups(std::string_view text) {
+    Scan s = scan(text, false);
+    if (!s.ok || !checkShape(s, 6))
+        return {std::nullopt, s.error};
+    DbNumber n{digitsOf<6>(s.digits), 0};
+    n.check = std::uint8_t(checkDigitOf(n));
+    return {n, {}};
+}
+
+bool isTypeCode(int type) {
+    return type >= 90 && type <= 99;
+}
+
+std::string_view typeName(int type) {
+    static constexpr std::array<std::string_view, 10> kNames{
+        "Dampflok oder sonstiges Triebfahrzeug",
+        "Elektrolokomotive",
+        "Diesellokomotive",
+        "Hochgeschwindigkeitstriebzug",
+        "Elektrotriebzug",
+        "Dieseltriebzug",
+        "Spezialbeiwagen",
+        "Elektro-Rangierlok",
+        "Diesel-Rangierlok",
+        "Dienstfahrzeug"};
+    return isTypeCode(type) ? kNames[std::size_t(type - 90)] : std::string_view();
+}
+
+std::optional<int> usualType(const DbNumber &n) {
+    // The DB scheme of 1968 by the class's first digit: 0 steam, 1 electric and 2 diesel
+    // locomotives, 6 diesel railcars, 7 departmental vehicles. 3 (small shunters), 4 and 5
+    // (electric units, high-speed or not), 8 and 9 (control and trailer cars) are of several
+    // types.
+    switch (n.body[0]) {
+    case 0:
+        return 90;
+    case 1:
+        return 91;
+    case 2:
+        return 92;
+    case 6:
+        return 95;
+    case 7:
+        return 99;
+    default:
+        return std::nullopt;
+    }
+}
+
+Evn toEvn(const DbNumber &n, int type) {
+    Evn evn;
+    evn.body = {std::uint8_t(type / 10), std::uint8_t(type % 10), 8, 0,
+                std::uint8_t(kClassDigit[std::size_t(type % 10)])};
+    std::copy(n.body.begin(), n.body.end(), evn.body.begin() + 5);
+    evn.check = std::uint8_t(checkDigitOf(evn));
+    return evn;
+}
+
+std::string whyNoDbNumber(const Evn &n) {
+    const int type = n.body[0] * 10 + n.body[1];
+    if (!isTypeCode(type))
+        return "Typ " + std::to_string(type) + " ist kein Triebfahrzeug (90 bis 99)";
+    if (n.body[2] != 8 || n.body[3] != 0)
+        return "Land " + std::to_string(n.body[2] * 10 + n.body[3]) + " ist nicht Deutschland (80)";
+    if (n.body[4] != kClassDigit[std::size_t(type % 10)])
+        return "die Baureihe beginnt mit " + std::to_string(n.body[4]) + ", für Typ " +
+               std::to_string(type) + " gehört " +
+               std::to_string(kClassDigit[std::size_t(type % 10)]) + " davor";
+    return {};
+}
+
+DbNumber toDb(const Evn &n) {
+    DbNumber db;
+    std::copy(n.body.begin() + 5, n.body.end(), db.body.begin());
+    db.check = std::uint8_t(checkDigitOf(db));
+    return db;
+}
+
+bool solve(std::string_view pattern, const std::function<void(const Number &)> &found,
+           ParseError *error) {
+    Scan s = scan(pattern, true);
+    if (!s.ok || !checkShape(s)) {
+        if (error)
+            *error = s.error;
+        return false;
+    }
+    const std::size_t n = s.digits.size();
+    const int firstWeight = n == 7 ? 1 : 2;
+    const auto weightAt = [&](std::size_t i) { return weightOf(i, firstWeight); };
+    std::vector<std::size_t> unknown;
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (s.digits[i] == kUnknown)
+            unknown.push_back(i);
+    const bool checkKnown = s.digits[n - 1] != kUnknown;
+    // With a known check digit, the last unknown digit follows from the others: its weighted
+    // digit sum takes every value mod 10 exactly once.
+    const std::size_t free = checkKnown && !unknown.empty() ? unknown.size() - 1 : unknown.size();
+    std::string digits = s.digits;
+    for (std::size_t i = 0; i < free; ++i)
+        digits[unknown[i]] = '0';
+    for (;;) {
+        if (checkKnown && !unknown.empty()) {
+            const std::size_t last = unknown.back();
+            int sum = 0;
+            for (std::size_t i = 0; i + 1 < n; ++i)
+                if (i != last)
+                    sum += digitSum((digits[i] - '0') * weightAt(i));
+            for (int d = 0; d <= 9; ++d)
+                if (checkFromSum(sum + digitSum(d * weightAt(last))) == digits[n - 1] - '0') {
+                    digits[last] = char('0' + d);
+                    break;
+                }
+        } else if (!checkKnown) {
+            int sum = 0;
+            for (std::size_t i = 0; i + 1 < n; ++i)
+                sum += digitSum((digits[i] - '0') * weightAt(i));
+            digits[n - 1] = char('0' + checkFromSum(sum));
+        }
+        Scan complete = s;
+        complete.digits = digits;
+        const Number candidate = numberOf(complete);
+        if (isValid(candidate))
+            found(candidate);
+        // The next combination of the free unknowns, the last one fastest.
+        std::size_t i = free;
+        while (i > 0 && digits[unknown[i - 1]] == '9')
+            digits[unknown[--i]] = '0';
+        if (i == 0)
+            return true;
+        ++digits[unknown[i - 1]];
+    }
+}
+
+} // namespace number

@@ -1,0 +1,114 @@
+// Locomotive numbers in standard C++ alone: the 7-digit DB number, the 12-digit European Vehicle
+// Number (EVN), their check digits, parsing, conversion, completing unknown digits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace number {
+
+// A DB number "103 245-7": class (Baureihe, 3 digits), serial (Ordnungsnummer, 3), check digit.
+struct DbNumber {
+    std::array<std::uint8_t, 6> body{};
+    std::uint8_t check = 0;
+    friend bool operator==(const DbNumber &, const DbNumber &) = default;
+};
+
+// A European Vehicle Number "91 80 6103 245-7 D-DB": type code (2 digits), country (2), class
+// (4), serial (3), check digit, and the keeper marking that may follow it.
+struct Evn {
+    std::array<std::uint8_t, 11> body{};
+    std::uint8_t check = 0;
+    std::string keeper;
+    friend bool operator==(const Evn &, const Evn &) = default;
+};
+
+using Number = std::variant<DbNumber, Evn>;
+
+// The working of a check digit: every second digit weighted 2 (the DB number from its second
+// digit, the EVN from its first), the digit sum of each product, their sum, the distance from it
+// to the next multiple of ten.
+struct Working {
+    std::vector<int> digits;
+    std::vector<int> weights;
+    std::vector<int> products;
+    std::vector<int> digitSums;
+    int sum = 0;
+    int checkDigit = 0;
+};
+
+// The working over body digits whose first digit has the weight firstWeight (1 or 2). The one
+// rule behind both kinds of number.
+Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight);
+Working explain(const Number &n);
+// The check digit of that working, without its steps.
+int checkDigit(const std::uint8_t *digits, std::size_t count, int firstWeight);
+int checkDigitOf(const DbNumber &n);
+int checkDigitOf(const Evn &n);
+int checkDigitOf(const Number &n);
+bool isValid(const Number &n);
+
+// "103 245-7"; "91 80 6103 245-7", with " D-DB" where a keeper marking was given.
+std::string format(const Number &n);
+
+// Why a text is no number; position is the character (counted from 1) the error is about.
+struct ParseError {
+    enum class Kind {
+        Empty,          // nothing but blanks
+        NotADigit,      // a character that is neither a digit nor a separator
+        WrongLength,    // digits: neither 7 nor 12
+        MissingGroup,   // group: which group of a DB number is missing
+        MisplacedBreak, // a separator inside a group
+        WrongKeeper,    // after an EVN, something that is no keeper marking
+    };
+    Kind kind = Kind::Empty;
+    std::size_t position = 0;
+    std::string character; // the character, for NotADigit
+    std::size_t digits = 0;
+    std::string group; // "Ordnungsnummer", "Kontrollziffer", "Ordnungsnummer und Kontrollziffer"
+};
+// The reason in German, for the user.
+std::string describe(const ParseError &e);
+
+struct Parsed {
+    std::optional<Number> number;
+    ParseError error;
+};
+// A noted number in any usual form: "103 245-7", "1032457", "103245-7", "103 245 - 7", with an
+// en dash or a dot as separator; an EVN with or without blanks and with an optional keeper
+// marking ("91 80 6103 245-7 D-DB"). Input is UTF-8. Never guesses: anything else is an error.
+Parsed parse(std::string_view text);
+
+// The two groups of a DB number without its check digit ("103 245", "103245"): the number
+// with its check digit computed, or the error.
+Parsed parseGroups(std::string_view text);
+
+// Type codes of traction units (90 to 99) and their names.
+bool isTypeCode(int type);
+std::string_view typeName(int type);
+// The type a DB class usually has by its first digit, where one is documented for it; none for
+// first digits whose classes are of several types (3, 4, 5, 8, 9).
+std::optional<int> usualType(const DbNumber &n);
+
+// The EVN of a DB number for the given type: type, 80, the digit that keeps the old check digit
+// valid, the six digits, check digit (for 95 the old one minus 1, since its digit would be 9).
+Evn toEvn(const DbNumber &n, int type);
+// Why an EVN has no DB number: not German, not a traction unit, or a class digit that does not
+// belong to its type; empty when it has one.
+std::string whyNoDbNumber(const Evn &n);
+// The DB number of an EVN that has one (see whyNoDbNumber).
+DbNumber toDb(const Evn &n);
+
+// Every valid number that matches pattern, a number in any form parse() takes with "?" for
+// unknown digits (the check digit included), in ascending order, each handed to found as soon
+// as it is known. False with the error when pattern is no such form.
+bool solve(std::string_view pattern, const std::function<void(const Number &)> &found,
+           ParseError *error = nullptr);
+
+} // namespace number

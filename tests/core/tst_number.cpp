@@ -1,0 +1,268 @@
+// The number model: check digits of both kinds over the whole number space, conversion, the
+// forms a noted number may take and the errors for those it may not, completing unknown digits.
+#include "number.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace {
+
+// The EVN rule as written for vehicle numbers, apart from the model: weights 2, 1, 2, ... from
+// the left over eleven digits, digit sums of the products, distance to the next multiple of ten.
+int evnCheckDigit(const std::string &elevenDigits) {
+    int sum = 0;
+    for (std::size_t i = 0; i < 11; ++i) {
+        const int product = (elevenDigits[i] - '0') * (i % 2 == 0 ? 2 : 1);
+        sum += product > 9 ? product - 9 : product;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+// Luhn over the six digits from the right, apart from the model.
+int dbCheckDigit(int sixDigits) {
+    int sum = 0;
+    for (int position = 0; position < 6; ++position, sixDigits /= 10) {
+        int d = sixDigits % 10;
+        if (position % 2 == 0)
+            d = d * 2 > 9 ? d * 2 - 9 : d * 2;
+        sum += d;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+number::DbNumber db(int sixDigits) {
+    number::DbNumber n;
+    for (int i = 5; i >= 0; --i, sixDigits /= 10)
+        n.body[std::size_t(i)] = std::uint8_t(sixDigits % 10);
+    n.check = std::uint8_t(number::checkDigitOf(n));
+    return n;
+}
+
+std::string digitsOf(const number::Number &n) {
+    std::string out;
+    for (char c : number::format(n))
+        if (c >= '0' && c <= '9')
+            out += c;
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(number::ParseError::Kind)
+
+class TestNumber : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyNumberEveryType();
+    void workedExamples();
+    void parse_data();
+    void parse();
+    void parseErrors_data();
+    void parseErrors();
+    void solveMatchesBruteForce();
+    void solveEvnAndErrors();
+    void explainAddsUp();
+};
+
+// All 1,000,000 pairs of groups under every type code: the EVN's check digit by the EVN rule is
+// the old one (one less for 95), and the conversion goes there and back.
+void TestNumber::everyNumberEveryType() {
+    for (int six = 0; six < 1000000; ++six) {
+        const number::DbNumber old = db(six);
+        if (old.check != dbCheckDigit(six))
+            QFAIL(qPrintable(QStringLiteral("check digit of %1").arg(six)));
+        for (int type = 90; type <= 99; ++type) {
+            const number::Evn evn = number::toEvn(old, type);
+            const std::string digits = digitsOf(evn);
+            const int expected = type == 95 ? (old.check + 9) % 10 : old.check;
+            if (evnCheckDigit(digits) != expected || evn.check != expected ||
+                !number::whyNoDbNumber(evn).empty() || !(number::toDb(evn) == old))
+                QFAIL(qPrintable(QStringLiteral("%1 as type %2: %3")
+                                     .arg(six)
+                                     .arg(type)
+                                     .arg(QString::fromStdString(number::format(evn)))));
+        }
+    }
+}
+
+void TestNumber::workedExamples() {
+    QCOMPARE(number::format(number::toEvn(db(103245), 91)), std::string("91 80 6103 245-7"));
+    QCOMPARE(number::format(number::toEvn(db(642582), 95)), std::string("95 80 0642 582-0"));
+    QCOMPARE(number::format(db(642582)), std::string("642 582-1"));
+    QCOMPARE(number::usualType(db(103245)), std::optional<int>(91));
+    QCOMPARE(number::usualType(db(218001)), std::optional<int>(92));
+    QCOMPARE(number::usualType(db(403001)), std::optional<int>());
+    const auto evn = std::get<number::Evn>(*number::parse("91 80 1103 245-7").number);
+    QCOMPARE(number::whyNoDbNumber(evn),
+             std::string("die Baureihe beginnt mit 1, für Typ 91 gehört 6 davor"));
+    const auto foreign = std::get<number::Evn>(*number::parse("91 85 0460 001-3").number);
+    QCOMPARE(number::whyNoDbNumber(foreign), std::string("Land 85 ist nicht Deutschland (80)"));
+}
+
+void TestNumber::parse_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("normal");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("usual") << "103 245-7"
+                           << "103 245-7" << true;
+    QTest::newRow("digits only") << "1032457"
+                                 << "103 245-7" << true;
+    QTest::newRow("hyphen only") << "103245-7"
+                                 << "103 245-7" << true;
+    QTest::newRow("blanks round the hyphen") << "103 245 - 7"
+                                             << "103 245-7" << true;
+    QTest::newRow("en dash") << QString::fromUtf8("103 245\u20137") << "103 245-7" << true;
+    QTest::newRow("dot") << "103.245-7"
+                         << "103 245-7" << true;
+    QTest::newRow("blanks around") << "  103 245-7\t"
+                                   << "103 245-7" << true;
+    QTest::newRow("wrong check digit") << "103 245-8"
+                                       << "103 245-8" << false;
+    QTest::newRow("EVN") << "91 80 6103 245-7"
+                         << "91 80 6103 245-7" << true;
+    QTest::newRow("EVN without blanks") << "918061032457"
+                                        << "91 80 6103 245-7" << true;
+    QTest::newRow("EVN with keeper") << "91 80 6103 245-7 D-DB"
+                                     << "91 80 6103 245-7 D-DB" << true;
+    QTest::newRow("EVN with umlaut keeper") << QString::fromUtf8("91 81 1116 001-1 A-ÖBB")
+                                            << QString::fromUtf8("91 81 1116 001-1 A-ÖBB") << false;
+}
+
+void TestNumber::parse() {
+    QFETCH(QString, text);
+    QFETCH(QString, normal);
+    QFETCH(bool, valid);
+    const number::Parsed parsed = number::parse(text.toStdString());
+    QVERIFY2(parsed.number, number::describe(parsed.error).c_str());
+    QCOMPARE(QString::fromStdString(number::format(*parsed.number)), normal);
+    QCOMPARE(number::isValid(*parsed.number), valid);
+}
+
+void TestNumber::parseErrors_data() {
+    using Kind = number::ParseError::Kind;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "  " << Kind::Empty << "leer";
+    QTest::newRow("letter") << "10x 245-7" << Kind::NotADigit
+                            << "\"x\" an Stelle 3 ist keine Ziffer";
+    QTest::newRow("umlaut") << QString::fromUtf8("103 2ä5-7") << Kind::NotADigit
+                            << QString::fromUtf8("\"ä\" an Stelle 6 ist keine Ziffer");
+    QTest::newRow("question mark")
+        << "103 2?5-7" << Kind::NotADigit << "\"?\" an Stelle 6 ist keine Ziffer";
+    QTest::newRow("too short") << "10324" << Kind::WrongLength
+                               << "5 Ziffern statt 7 (oder 12 für eine EVN)";
+    QTest::newRow("too long") << "10324577" << Kind::WrongLength
+                              << "8 Ziffern statt 7 (oder 12 für eine EVN)";
+    QTest::newRow("check digit missing")
+        << "103 245" << Kind::MissingGroup << "die Kontrollziffer fehlt";
+    QTest::newRow("check digit missing after hyphen")
+        << "103 245-" << Kind::MissingGroup << "die Kontrollziffer fehlt";
+    QTest::newRow("serial missing") << "103 -7" << Kind::MissingGroup << "die Ordnungsnummer fehlt";
+    QTest::newRow("class alone") << "103" << Kind::MissingGroup
+                                 << "Ordnungsnummer und Kontrollziffer fehlen";
+    QTest::newRow("break inside a group")
+        << "10 3245-7" << Kind::MisplacedBreak
+        << "Trennzeichen an Stelle 3 mitten in einer Zifferngruppe";
+    QTest::newRow("EVN break inside") << "918 0 6103 245-7" << Kind::MisplacedBreak
+                                      << "Trennzeichen an Stelle 4 mitten in einer Zifferngruppe";
+    QTest::newRow("not a keeper") << "91 80 6103 245-7 DB" << Kind::WrongKeeper
+                                  << "\"DB\" an Stelle 18 ist keine Halterkennung (wie D-DB)";
+    QTest::newRow("bad byte") << QString::fromLatin1("103 2\xff") << Kind::NotADigit
+                              << QString::fromUtf8("\"\xc3\xbf\" an Stelle 6 ist keine Ziffer");
+}
+
+void TestNumber::parseErrors() {
+    QFETCH(QString, text);
+    QFETCH(number::ParseError::Kind, kind);
+    QFETCH(QString, message);
+    const number::Parsed parsed = number::parse(text.toStdString());
+    QVERIFY(!parsed.number);
+    QCOMPARE(parsed.error.kind, kind);
+    QCOMPARE(QString::fromStdString(number::describe(parsed.error)), message);
+}
+
+// Random patterns of DB numbers with one to seven unknown digits, against trying every number.
+void TestNumber::solveMatchesBruteForce() {
+    std::vector<std::string> all;
+    all.reserve(1000000);
+    for (int six = 0; six < 1000000; ++six)
+        all.push_back(number::format(db(six)));
+    QRandomGenerator random(20261222);
+    for (int round = 0; round < 60; ++round) {
+        std::string pattern = number::format(db(int(random.bounded(1000000))));
+        const int unknowns = 1 + round % 7;
+        std::vector<std::size_t> digitPlaces{0, 1, 2, 4, 5, 6, 8};
+        std::shuffle(digitPlaces.begin(), digitPlaces.end(), std::mt19937(round));
+        for (int i = 0; i < unknowns; ++i)
+            pattern[digitPlaces[std::size_t(i)]] = '?';
+        std::vector<std::string> expected;
+        for (const std::string &candidate : all) {
+            bool matches = true;
+            for (std::size_t i = 0; i < pattern.size() && matches; ++i)
+                matches = pattern[i] == '?' || pattern[i] == candidate[i];
+            if (matches)
+                expected.push_back(candidate);
+        }
+        std::vector<std::string> found;
+        QVERIFY(number::solve(
+            pattern, [&](const number::Number &n) { found.push_back(number::format(n)); }));
+        QVERIFY2(found == expected, pattern.c_str());
+    }
+}
+
+void TestNumber::solveEvnAndErrors() {
+    std::vector<std::string> found;
+    QVERIFY(number::solve("91 80 6103 2?5-7 D-DB",
+                          [&](const number::Number &n) { found.push_back(number::format(n)); }));
+    QCOMPARE(found, (std::vector<std::string>{"91 80 6103 245-7 D-DB"}));
+    found.clear();
+    QVERIFY(number::solve("103 245-?",
+                          [&](const number::Number &n) { found.push_back(number::format(n)); }));
+    QCOMPARE(found, (std::vector<std::string>{"103 245-7"}));
+    number::ParseError error;
+    QVERIFY(!number::solve(
+        "103 2x5-7", [](const number::Number &) {}, &error));
+    QCOMPARE(error.kind, number::ParseError::Kind::NotADigit);
+    // Twelve unknown digits: streamed, the first ones at once.
+    int seen = 0;
+    std::string first;
+    struct Enough {};
+    try {
+        number::solve(std::string(2, '?') + ' ' + std::string(2, '?') + ' ' + std::string(4, '?') +
+                          ' ' + std::string(3, '?') + "-?",
+                      [&](const number::Number &n) {
+                          if (seen++ == 0)
+                              first = number::format(n);
+                          if (seen == 1000)
+                              throw Enough{};
+                      });
+    } catch (const Enough &) {
+    }
+    QCOMPARE(seen, 1000);
+    QCOMPARE(first, std::string("00 00 0000 000-0"));
+}
+
+void TestNumber::explainAddsUp() {
+    for (int six : {103245, 218001, 999999, 0, 642582}) {
+        const number::DbNumber n = db(six);
+        const number::Working w = number::explain(n);
+        int sum = 0;
+        for (std::size_t i = 0; i < w.digits.size(); ++i) {
+            QCOMPARE(w.products[i], w.digits[i] * w.weights[i]);
+            QCOMPARE(w.digitSums[i], w.products[i] / 10 + w.products[i] % 10);
+            sum += w.digitSums[i];
+        }
+        QCOMPARE(w.sum, sum);
+        QCOMPARE(w.checkDigit, dbCheckDigit(six));
+        QCOMPARE(number::explain(number::toEvn(n, 91)).checkDigit,
+                 evnCheckDigit(digitsOf(number::toEvn(n, 91))));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestNumber)
+#include "tst_number.moc"
