@@ -7,4 +7,5 @@ build_in "$ROOT/build" >/dev/null
 "$ROOT/build/bin/bench_history" "$@"
 "$ROOT/build/bin/bench_readmemory"
 "$ROOT/build/bin/bench_start"
+"$ROOT/build/bin/bench_window"
 "$ROOT/bench/cli.sh" "$ROOT/build/bin"

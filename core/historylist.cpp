@@ -173,25 +173,47 @@ qsizetype byteOrderMarkLength(QByteArrayView content) {
 
 namespace {
 
-// True when every entry is a number of the usual form, each above the one before: the state the
-// program leaves the file in, so the common start-up read allocates nothing more.
-bool alreadySortedNumbers(const HistoryList &list) {
+// How many entries from the start are numbers of the usual form, each above the one before: all
+// of them in the state the program leaves the file in, so the common start-up read allocates
+// nothing more; all but the last after a calculation's append.
+qsizetype sortedNumberPrefix(const HistoryList &list) {
     std::optional<std::uint32_t> previous;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const auto key = loknummerKey(list.bytes(i));
         if (!key || (previous && *key <= *previous))
-            return false;
+            return i;
         previous = key;
     }
-    return true;
+    return list.size();
 }
 
 } // namespace
 
 void SortUnique(HistoryList &list) {
     using Span = HistoryList::Span;
-    if (alreadySortedNumbers(list))
+    const qsizetype sorted = sortedNumberPrefix(list);
+    if (sorted == list.size())
         return;
+    // Sorted numbers and one number appended after a calculation: it moves into its place, or
+    // goes as a repeat of one already there, without sorting or copying the others.
+    if (sorted == list.size() - 1) {
+        if (const auto key = loknummerKey(list.bytes(sorted))) {
+            const auto place = std::partition_point(
+                list.m_spans.begin(), list.m_spans.end() - 1, [&](const Span &s) {
+                    return *loknummerKey(QByteArrayView(list.m_buffer.constData() + s.offset,
+                                                        s.length)) < *key;
+                });
+            const bool repeat =
+                place != list.m_spans.end() - 1 &&
+                *loknummerKey(QByteArrayView(list.m_buffer.constData() + place->offset,
+                                             place->length)) == *key;
+            if (repeat)
+                list.m_spans.pop_back();
+            else
+                std::rotate(place, list.m_spans.end() - 1, list.m_spans.end());
+            return;
+        }
+    }
 
     // Numbers of the usual form: sorted by (number, position), so the first of equal ones stays.
     // After a calculation the list is sorted but for one appended entry, so the sorted prefix is
@@ -211,6 +233,20 @@ void SortUnique(HistoryList &list) {
     numbered.erase(std::unique(numbered.begin(), numbered.end(),
                                [](std::uint64_t a, std::uint64_t b) { return a >> 32 == b >> 32; }),
                    numbered.end());
+
+    // Byte-identical lines are equal under any collation: only the first of each is kept and
+    // keyed, so that a million blank lines cost one sort key, not a million.
+    if (others.size() > 1) {
+        std::stable_sort(others.begin(), others.end(), [&list](std::uint32_t a, std::uint32_t b) {
+            return list.bytes(a) < list.bytes(b);
+        });
+        others.erase(std::unique(others.begin(), others.end(),
+                                 [&list](std::uint32_t a, std::uint32_t b) {
+                                     return list.bytes(a) == list.bytes(b);
+                                 }),
+                     others.end());
+        std::sort(others.begin(), others.end());
+    }
 
     std::vector<Span> result;
     result.reserve(numbered.size() + others.size());

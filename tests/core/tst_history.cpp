@@ -146,6 +146,18 @@ void TestHistory::sortUnique_data() {
     QTest::newRow("sorted but for an appended entry")
         << Entries{"000 005-9", "103 245-7", "999 999-6", "123 456-6"}
         << Entries{"000 005-9", "103 245-7", "123 456-6", "999 999-6"};
+    QTest::newRow("appended entry already there")
+        << Entries{"000 005-9", "103 245-7", "999 999-6", "103 245-7"}
+        << Entries{"000 005-9", "103 245-7", "999 999-6"};
+    QTest::newRow("appended entry first") << Entries{"103 245-7", "999 999-6", "000 005-9"}
+                                          << Entries{"000 005-9", "103 245-7", "999 999-6"};
+    QTest::newRow("appended entry last") << Entries{"000 005-9", "103 245-7", "999 999-6"}
+                                         << Entries{"000 005-9", "103 245-7", "999 999-6"};
+    QTest::newRow("appended after a hand line")
+        << Entries{"000 005-9", "Zug", "103 245-7"} << Entries{"000 005-9", "103 245-7", "Zug"};
+    QTest::newRow("100,000 blank lines are one")
+        << Entries(100000, QByteArray()) + Entries{"103 245-7", "", "a"}
+        << Entries{"", "103 245-7", "a"};
     QTest::newRow("letter case is equal, first kept")
         << Entries{"Lok b", "lok A", "LOK B", "Lok a"} << Entries{"lok A", "Lok b"};
     QTest::newRow("blank lines collapse to one, first")

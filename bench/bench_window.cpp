@@ -1,0 +1,205 @@
+// What a user waits for in the real main window (offscreen): a calculation with a full history,
+// from the click on "Berechnen" until the rewritten file is in place and until the list has been
+// repainted; the start to the window shown; the peak memory of the whole program. Beside them,
+// in the same run, LC_ALL=C sort -u (sort -f -u for hand-written lines) and a dd copy of the file
+// flushed to disk (conv=fsync), as ratios.
+#include "benchdata.h"
+#include "hauptfenster.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+long peakKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Notes when a widget is painted.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// The child: the window on the history; with "calc", one calculation of a number that is not in
+// it, timed. Prints "fileMs paintMs peakKiB".
+int child(int argc, char **argv, const QString &mode, const QString &history) {
+    QApplication app(argc, argv);
+    TForm1 window{HistoryFile(history)};
+    PaintWatch watch;
+    auto *list = window.findChild<QListView *>(QStringLiteral("ListBox1"));
+    list->viewport()->installEventFilter(&watch);
+    window.show();
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (mode == QLatin1String("start")) {
+        std::printf("0 0 %ld\n", peakKiB());
+        return 0;
+    }
+    // Scrolled into the middle, where a user looks for a number.
+    list->scrollTo(list->model()->index(list->model()->rowCount() / 2, 0));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    window.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("555"));
+    window.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("554"));
+    watch.painted = false;
+    QElapsedTimer timer;
+    timer.start();
+    window.findChild<QAbstractButton *>(QStringLiteral("ButtonRECH"))->click();
+    const double fileMs = double(timer.nsecsElapsed()) / 1e6;
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double paintMs = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.1f %.1f %ld\n", fileMs, paintMs, peakKiB());
+    return 0;
+}
+
+struct Figures {
+    double fileMs = 0;
+    double paintMs = 0;
+    double startMs = 0;
+    long peakKiB = 0;
+};
+
+// Median of runs of a child; each run starts on a fresh copy of the history.
+Figures measure(const QString &mode, const QString &source, const QString &work, int runs) {
+    std::vector<Figures> all;
+    for (int i = 0; i < runs; ++i) {
+        QFile::remove(work);
+        QFile::copy(source, work);
+        QProcess p;
+        QElapsedTimer timer;
+        timer.start();
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, work});
+        p.waitForFinished(-1);
+        Figures f;
+        f.startMs = double(timer.nsecsElapsed()) / 1e6;
+        const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+        f.fileMs = parts.value(0).toDouble();
+        f.paintMs = parts.value(1).toDouble();
+        f.peakKiB = parts.value(2).toLong();
+        all.push_back(f);
+    }
+    const auto median = [&all](auto field) {
+        std::vector<double> v;
+        for (const Figures &f : all)
+            v.push_back(double(f.*field));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(&Figures::fileMs), median(&Figures::paintMs), median(&Figures::startMs),
+            long(median(&Figures::peakKiB))};
+}
+
+// Best of runs of a shell command, in ms.
+double commandMs(const QString &command, int runs) {
+    double best = 1e12;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+// Hand-written lines: place names, notes and numbers, each one different.
+QByteArray handWritten(int n) {
+    static const char *const words[] = {"Bw Bären",  "Köln Hbf", "gesehen",     "Umleiter",
+                                        "Sonderzug", "Müllheim", "Güterzug",    "Lok",
+                                        "Ersatz",    "Schublok", "Überführung", "Dampf"};
+    QByteArray out;
+    out.reserve(qsizetype(n) * 30);
+    for (int i = 0; i < n; ++i) {
+        out += words[i % 12];
+        out += ' ';
+        out += QByteArray::number(i * 7919 % 1000003);
+        out += ' ';
+        out += words[(i / 12) % 12];
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString work = dir.filePath(QStringLiteral("Statistik.log"));
+    const auto source = [&dir](const char *name, const QByteArray &content) {
+        const QString path = dir.filePath(QLatin1String(name));
+        writeFile(path, content);
+        return path;
+    };
+    const QByteArray numbers = historyContent(1000000, false);
+    const QString full = source("numbers.log", numbers);
+    const QString empty = source("empty.log", {});
+    const QString blanks = source("blanks.log", numbers + QByteArray("\r\n").repeated(1000000));
+    const QString hand = source("hand.log", handWritten(1000000));
+
+    const auto sizeMB = [](const QString &p) { return double(QFileInfo(p).size()) / 1e6; };
+    const QString copy = dir.filePath(QStringLiteral("copy"));
+    const double sortMs =
+        commandMs(QStringLiteral("LC_ALL=C sort -u '%1' >/dev/null").arg(full), 3);
+    const double ddMs = commandMs(
+        QStringLiteral("dd if='%1' of='%2' bs=4M conv=fsync 2>/dev/null").arg(full, copy), 3);
+    const double sortHandMs =
+        commandMs(QStringLiteral("LC_ALL=C sort -f -u '%1' >/dev/null").arg(hand), 3);
+
+    const Figures e = measure(QStringLiteral("start"), empty, work, 5);
+    const Figures f = measure(QStringLiteral("calc"), full, work, 5);
+    const Figures fs = measure(QStringLiteral("start"), full, work, 5);
+    const Figures b = measure(QStringLiteral("calc"), blanks, work, 3);
+    const Figures bs = measure(QStringLiteral("start"), blanks, work, 3);
+    const Figures h = measure(QStringLiteral("start"), hand, work, 3);
+
+    std::printf("The real main window (offscreen), medians; sort and dd best of 3 in this run.\n");
+    std::printf("1,000,000 numbers (%.1f MB):\n", sizeMB(full));
+    std::printf("  click to file in place   %7.1f ms  = %.2f x sort -u (%.1f ms), %.2f x dd "
+                "conv=fsync (%.1f ms)\n",
+                f.fileMs, f.fileMs / sortMs, sortMs, f.fileMs / ddMs, ddMs);
+    std::printf("  click to list repainted  %7.1f ms\n", f.paintMs);
+    std::printf("  start to window shown    %7.1f ms  = %.2f x empty history (%.1f ms)\n",
+                fs.startMs, fs.startMs / e.startMs, e.startMs);
+    std::printf("  peak memory              %7.1f MB above the empty history = %.2f x the file\n",
+                (f.peakKiB - e.peakKiB) / 1024.0,
+                (f.peakKiB - e.peakKiB) * 1024.0 / 1e6 / sizeMB(full));
+    std::printf("1,000,000 numbers and 1,000,000 blank lines (%.1f MB):\n", sizeMB(blanks));
+    std::printf("  start %.1f ms (%.2f x numbers alone), calculation %.1f ms to file, %.1f ms to "
+                "repaint\n",
+                bs.startMs, bs.startMs / fs.startMs, b.fileMs, b.paintMs);
+    std::printf("1,000,000 distinct hand-written lines (%.1f MB):\n", sizeMB(hand));
+    std::printf("  start %.1f ms = %.2f x sort -f -u (%.1f ms); peak memory %.1f MB above empty "
+                "= %.2f x the file\n",
+                h.startMs, h.startMs / sortHandMs, sortHandMs, (h.peakKiB - e.peakKiB) / 1024.0,
+                (h.peakKiB - e.peakKiB) * 1024.0 / 1e6 / sizeMB(hand));
+    return 0;
+}
