@@ -89,7 +89,10 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
 QByteArray HistoryList::toFileContent() const {
     if (m_spans.empty())
         return {};
-    const qsizetype bom = m_utf8Bom ? qsizetype(sizeof kUtf8Bom) - 1 : 0;
+    // A first entry that starts with the bytes of a byte order mark would be read back as the
+    // file's mark, and the entry lose them: the UTF-8 mark goes before it then.
+    const bool markNeeded = m_utf8Bom || byteOrderMarkLength(bytes(0)) > 0;
+    const qsizetype bom = markNeeded ? qsizetype(sizeof kUtf8Bom) - 1 : 0;
     qsizetype total = bom;
     for (const Span &s : m_spans)
         total += qsizetype(s.length) + 2;

@@ -24,7 +24,8 @@ public:
     // Notepad saves "Unicode") is read as UTF-16 text, and its entries are kept as UTF-8.
     static HistoryList fromFileContent(QByteArray content);
     // The file form: every entry followed by CR LF, after the UTF-8 byte order mark if the
-    // content read had one; no entries give no bytes.
+    // content read had one or the first entry starts with the bytes of one; no entries give no
+    // bytes.
     QByteArray toFileContent() const;
 
     qsizetype size() const { return qsizetype(m_spans.size()); }

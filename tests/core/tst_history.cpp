@@ -126,12 +126,19 @@ void TestHistory::writeLines_data() {
     QTest::newRow("CR LF after each, the last too")
         << Entries{"103 245-7", "218 001-6"} << QByteArray("103 245-7\r\n218 001-6\r\n");
     QTest::newRow("empty entry") << Entries{""} << QByteArray("\r\n");
+    // A first entry that starts like a byte order mark gets a UTF-8 mark before it, so that it
+    // reads back whole instead of as the file's mark.
+    QTest::newRow("first entry starts like UTF-16")
+        << Entries{"\xfe\xff Notiz", "Zug"} << QByteArray("\xef\xbb\xbf\xfe\xff Notiz\r\nZug\r\n");
+    QTest::newRow("first entry starts like UTF-8's mark")
+        << Entries{"\xef\xbb\xbfZug"} << QByteArray("\xef\xbb\xbf\xef\xbb\xbfZug\r\n");
 }
 
 void TestHistory::writeLines() {
     QFETCH(Entries, entries);
     QFETCH(QByteArray, content);
     QCOMPARE(listOf(entries).toFileContent(), content);
+    QCOMPARE(HistoryList::fromFileContent(content).entries(), entries);
 }
 
 void TestHistory::sortUnique_data() {
@@ -518,6 +525,15 @@ void TestHistory::oldHistoriesKeepEveryLine_data() {
         << QByteArray("\xef\xbb\xbf"
                       "103 245-7\r\n")
         << QStringList{QStringLiteral("103 245-7")};
+    QTest::newRow("a line of a byte order mark's bytes sorted first")
+        << QByteArray("\xff\xff\n\xef\xbb\xbf"
+                      "103 245-7\n")
+        << QStringLiteral("218 001-6")
+        << QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                      "103 245-7\r\n218 001-6\r\n\xff\xff\r\n")
+        << QStringList{QString::fromUtf8("\ufeff"
+                                         "103 245-7"),
+                       QStringLiteral("218 001-6"), QString::fromUtf8("\u00ff\u00ff")};
     QTest::newRow("only a UTF-16 byte order mark")
         << QByteArray("\xff\xfe") << QStringLiteral("103 245-7") << QByteArray("103 245-7\r\n")
         << QStringList{QStringLiteral("103 245-7")};
