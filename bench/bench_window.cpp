@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -131,17 +132,17 @@ QByteArray handWritten(int n) {
     static const char *const words[] = {"Bw Bären",  "Köln Hbf", "gesehen",     "Umleiter",
                                         "Sonderzug", "Müllheim", "Güterzug",    "Lok",
                                         "Ersatz",    "Schublok", "Überführung", "Dampf"};
-    QByteArray out;
-    out.reserve(qsizetype(n) * 30);
+    std::string out;
+    out.reserve(std::size_t(n) * 32);
     for (int i = 0; i < n; ++i) {
         out += words[i % 12];
         out += ' ';
-        out += QByteArray::number(i * 7919 % 1000003);
+        out += std::to_string(i);
         out += ' ';
         out += words[(i / 12) % 12];
         out += "\r\n";
     }
-    return out;
+    return QByteArray::fromStdString(out);
 }
 
 } // namespace

@@ -101,7 +101,8 @@ HistoryList HistoryFile::ReadHistory() const {
 }
 
 void HistoryFile::WriteHistory(const HistoryList &list) const {
-    writeFileAtomically(m_path, list.toFileContent());
+    // Straight from the entries: a list of a million is not copied into one buffer first.
+    writeFileAtomically(m_path, [&list](const auto &put) { list.writeFileContent(put); });
 }
 
 void HistoryFile::ReloadHistory(HistoryList &target, bool rewrite) const {

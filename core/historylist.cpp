@@ -56,7 +56,19 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     // line ends a line too.
     const char *data = content.constData();
     const char *const end = data + content.size();
+    // While the bytes are at hand: how far the lines are numbers in ascending order, as
+    // SortUnique needs to know.
+    std::uint32_t previous = 0;
+    bool ascending = true;
     const auto addLine = [&](const char *from, const char *to) {
+        if (ascending) {
+            const auto key = loknummerKey(QByteArrayView(from, to - from));
+            ascending = key && (list.m_spans.empty() || *key > previous);
+            if (ascending) {
+                previous = *key;
+                list.m_sortedPrefix = qsizetype(list.m_spans.size()) + 1;
+            }
+        }
         list.m_spans.push_back({std::uint32_t(from - data), std::uint32_t(to - from)});
     };
     const char *lineStart = data;
@@ -84,6 +96,38 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
         list.m_spans.shrink_to_fit();
     list.m_buffer = std::move(content);
     return list;
+}
+
+void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &put) const {
+    constexpr qsizetype kPart = 1 << 20;
+    if (m_spans.empty())
+        return;
+    QByteArray part(kPart, Qt::Uninitialized);
+    char *const begin = part.data();
+    char *to = begin;
+    if (m_utf8Bom || byteOrderMarkLength(bytes(0)) > 0) {
+        std::memcpy(to, kUtf8Bom, sizeof kUtf8Bom - 1);
+        to += sizeof kUtf8Bom - 1;
+    }
+    for (const Span &s : m_spans) {
+        if (to - begin + qsizetype(s.length) + 2 > kPart) {
+            if (to != begin)
+                put(QByteArrayView(begin, to - begin));
+            to = begin;
+            if (qsizetype(s.length) + 2 > kPart) {
+                // A line longer than a part goes as it is.
+                put(QByteArrayView(m_buffer.constData() + s.offset, s.length));
+                put("\r\n");
+                continue;
+            }
+        }
+        std::memcpy(to, m_buffer.constData() + s.offset, s.length);
+        to += s.length;
+        *to++ = '\r';
+        *to++ = '\n';
+    }
+    if (to != begin)
+        put(QByteArrayView(begin, to - begin));
 }
 
 QByteArray HistoryList::toFileContent() const {
@@ -127,6 +171,7 @@ void HistoryList::append(QByteArrayView entry) {
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
     m_spans.push_back({std::uint32_t(m_buffer.size()), std::uint32_t(entry.size())});
     m_buffer.append(entry);
+    m_sortedPrefix = -1;
 }
 
 void HistoryList::clear() {
@@ -134,6 +179,7 @@ void HistoryList::clear() {
     m_spans.shrink_to_fit();
     m_buffer.clear();
     m_utf8Bom = false;
+    m_sortedPrefix = 0;
 }
 
 QString HistoryList::entryText(QByteArrayView bytes) {
@@ -194,9 +240,12 @@ qsizetype sortedNumberPrefix(const HistoryList &list) {
 
 void SortUnique(HistoryList &list) {
     using Span = HistoryList::Span;
-    const qsizetype sorted = sortedNumberPrefix(list);
+    const qsizetype sorted =
+        list.m_sortedPrefix >= 0 ? list.m_sortedPrefix : sortedNumberPrefix(list);
     if (sorted == list.size())
         return;
+    // Whatever follows changes the order; the prefix is known again at the next read.
+    list.m_sortedPrefix = -1;
     // Sorted numbers and one number appended after a calculation: it moves into its place, or
     // goes as a repeat of one already there, without sorting or copying the others.
     if (sorted == list.size() - 1) {

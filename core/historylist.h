@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringConverter>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     // content read had one or the first entry starts with the bytes of one; no entries give no
     // bytes.
     QByteArray toFileContent() const;
+    // The same content in parts of about 1 MB each, handed to put in order.
+    void writeFileContent(const std::function<void(QByteArrayView)> &put) const;
 
     qsizetype size() const { return qsizetype(m_spans.size()); }
     bool isEmpty() const { return m_spans.empty(); }
@@ -57,6 +60,9 @@ private:
     QByteArray m_buffer;
     std::vector<Span> m_spans;
     bool m_utf8Bom = false;
+    // How many entries from the start are numbers in ascending order, as the read found; -1
+    // where not known.
+    qsizetype m_sortedPrefix = 0;
 };
 
 // Sorts ascending and keeps one entry of each group that compares equal, both under the

@@ -41,9 +41,9 @@ QString reasonOf(int osError) {
 // Writes all of content, or throws FileError with the system's reason. Qt stops silently after a
 // short write (a full disk, a file size limit) and reports "Unknown error" then; errno still
 // holds the reason.
-void writeAll(QFileDevice &file, const QString &path, const QByteArray &content) {
+void writeAll(QFileDevice &file, const QString &path, QByteArrayView content) {
     errno = 0;
-    if (file.write(content) == content.size() && file.flush())
+    if (file.write(content.data(), content.size()) == content.size() && file.flush())
         return;
     const int osError = errno;
     const QString reason = file.error() == QFileDevice::NoError && osError != 0
@@ -56,14 +56,14 @@ void writeAll(QFileDevice &file, const QString &path, const QByteArray &content)
 // with the given permissions or, without them, those of any new file. The file is closed and is
 // removed again unless the caller takes it over (setAutoRemove(false)).
 std::unique_ptr<QTemporaryFile>
-writeTemporary(const QString &path, const QByteArray &content,
+writeTemporary(const QString &path, const ContentWriter &content,
                std::optional<QFileDevice::Permissions> permissions) {
     const QFileInfo info(path);
     auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") +
                                                  info.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp->open())
         throw FileError(fileMessage("Unable to create file", path, temp->errorString()));
-    writeAll(*temp, path, content);
+    content([&](QByteArrayView part) { writeAll(*temp, path, part); });
     if (permissions) {
         temp->setPermissions(*permissions);
     } else {
@@ -84,7 +84,11 @@ writeTemporary(const QString &path, const QByteArray &content,
 
 } // namespace
 
-void writeFileAtomically(const QString &givenPath, const QByteArray &content) {
+void writeFileAtomically(const QString &path, const QByteArray &content) {
+    writeFileAtomically(path, [&content](const auto &put) { put(content); });
+}
+
+void writeFileAtomically(const QString &givenPath, const ContentWriter &content) {
     // A history that is a symbolic link (to a synchronised folder, say) stays one: its target is
     // replaced, not the link.
     const QFileInfo given(givenPath);
@@ -113,7 +117,8 @@ NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     };
     if (info.exists() || info.isSymLink())
         throw refuse();
-    const auto temp = writeTemporary(path, content, std::nullopt);
+    const auto temp = writeTemporary(
+        path, [&content](const auto &put) { put(content); }, std::nullopt);
     const std::filesystem::path from = nativePath(temp->fileName());
     const std::filesystem::path to = nativePath(path);
 

@@ -130,6 +130,9 @@ void TestHistory::writeLines_data() {
     // reads back whole instead of as the file's mark.
     QTest::newRow("first entry starts like UTF-16")
         << Entries{"\xfe\xff Notiz", "Zug"} << QByteArray("\xef\xbb\xbf\xfe\xff Notiz\r\nZug\r\n");
+    QTest::newRow("parts of 1 MB, a line longer than one")
+        << Entries{QByteArray(700000, 'a'), QByteArray(1500000, 'b'), "103 245-7"}
+        << QByteArray(700000, 'a') + "\r\n" + QByteArray(1500000, 'b') + "\r\n103 245-7\r\n";
     QTest::newRow("first entry starts like UTF-8's mark")
         << Entries{"\xef\xbb\xbfZug"} << QByteArray("\xef\xbb\xbf\xef\xbb\xbfZug\r\n");
 }
@@ -139,6 +142,9 @@ void TestHistory::writeLines() {
     QFETCH(QByteArray, content);
     QCOMPARE(listOf(entries).toFileContent(), content);
     QCOMPARE(HistoryList::fromFileContent(content).entries(), entries);
+    QByteArray parts;
+    listOf(entries).writeFileContent([&parts](QByteArrayView part) { parts += part; });
+    QCOMPARE(parts, content);
 }
 
 void TestHistory::sortUnique_data() {
