@@ -16,6 +16,9 @@ namespace {
 
 constexpr qsizetype kMaxBuffer = std::numeric_limits<std::uint32_t>::max();
 constexpr char kUtf8Bom[] = "\xef\xbb\xbf";
+// A line "ddd ddd-d" and CR LF, as the program writes each number.
+constexpr qsizetype kRecord = 11;
+constexpr qsizetype kRecordEntry = 9;
 
 // "ddd ddd-d" as the number ddddddd. Such entries are equal exactly when their numbers are, and
 // the collation orders them as their numbers (first differing position decides, digit by digit).
@@ -50,6 +53,29 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     }
     if (content.size() > kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
+    // The file as the program writes it: only numbers, each with CR LF. Its lines are 11 bytes
+    // apart, and need no spans.
+    if (!content.isEmpty() && content.size() % kRecord == 0) {
+        const qsizetype n = content.size() / kRecord;
+        const char *p = content.constData();
+        std::uint32_t previous = 0;
+        qsizetype sorted = 0;
+        bool records = true;
+        for (qsizetype i = 0; i < n && records; ++i, p += kRecord) {
+            const auto key = loknummerKey(QByteArrayView(p, kRecordEntry));
+            records = key && p[9] == '\r' && p[10] == '\n';
+            if (records && sorted == i && (i == 0 || *key > previous))
+                sorted = i + 1;
+            if (key)
+                previous = *key;
+        }
+        if (records) {
+            list.m_records = n;
+            list.m_sortedPrefix = sorted;
+            list.m_buffer = std::move(content);
+            return list;
+        }
+    }
     // Room for a file of numbers; what a file of long lines leaves unused is given back below.
     list.m_spans.reserve(std::size_t(content.size() / 11 + 1));
     // Lines are found with memchr for LF (the usual CR LF and LF files); a CR inside a found
@@ -100,8 +126,15 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
 
 void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &put) const {
     constexpr qsizetype kPart = 1 << 20;
-    if (m_spans.empty())
+    if (isEmpty())
         return;
+    if (m_records >= 0) {
+        if (m_utf8Bom)
+            put(QByteArrayView(kUtf8Bom, qsizetype(sizeof kUtf8Bom) - 1));
+        for (qsizetype at = 0; at < m_buffer.size(); at += kPart)
+            put(QByteArrayView(m_buffer).sliced(at, std::min(kPart, m_buffer.size() - at)));
+        return;
+    }
     QByteArray part(kPart, Qt::Uninitialized);
     char *const begin = part.data();
     char *to = begin;
@@ -131,8 +164,10 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
 }
 
 QByteArray HistoryList::toFileContent() const {
-    if (m_spans.empty())
+    if (isEmpty())
         return {};
+    if (m_records >= 0)
+        return m_utf8Bom ? QByteArray(kUtf8Bom) + m_buffer : m_buffer;
     // A first entry that starts with the bytes of a byte order mark would be read back as the
     // file's mark, and the entry lose them: the UTF-8 mark goes before it then.
     const bool markNeeded = m_utf8Bom || byteOrderMarkLength(bytes(0)) > 0;
@@ -154,6 +189,8 @@ QByteArray HistoryList::toFileContent() const {
 }
 
 QByteArrayView HistoryList::bytes(qsizetype i) const {
+    if (m_records >= 0)
+        return QByteArrayView(m_buffer.constData() + i * kRecord, kRecordEntry);
     const Span &s = m_spans[std::size_t(i)];
     return QByteArrayView(m_buffer.constData() + s.offset, s.length);
 }
@@ -166,7 +203,17 @@ QList<QByteArray> HistoryList::entries() const {
     return result;
 }
 
+void HistoryList::useSpans() {
+    if (m_records < 0)
+        return;
+    m_spans.resize(std::size_t(m_records));
+    for (qsizetype i = 0; i < m_records; ++i)
+        m_spans[std::size_t(i)] = {std::uint32_t(i * kRecord), std::uint32_t(kRecordEntry)};
+    m_records = -1;
+}
+
 void HistoryList::append(QByteArrayView entry) {
+    useSpans();
     if (m_buffer.size() + entry.size() > kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
     m_spans.push_back({std::uint32_t(m_buffer.size()), std::uint32_t(entry.size())});
@@ -180,6 +227,7 @@ void HistoryList::clear() {
     m_buffer.clear();
     m_utf8Bom = false;
     m_sortedPrefix = 0;
+    m_records = -1;
 }
 
 QString HistoryList::entryText(QByteArrayView bytes) {
@@ -247,7 +295,34 @@ void SortUnique(HistoryList &list) {
     // Whatever follows changes the order; the prefix is known again at the next read.
     list.m_sortedPrefix = -1;
     // Sorted numbers and one number appended after a calculation: it moves into its place, or
-    // goes as a repeat of one already there, without sorting or copying the others.
+    // goes as a repeat of one already there, without sorting the others.
+    if (list.m_records >= 0 && sorted == list.size() - 1) {
+        const qsizetype last = list.size() - 1;
+        const std::uint32_t key = *loknummerKey(list.bytes(last));
+        qsizetype low = 0;
+        qsizetype high = last;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (*loknummerKey(list.bytes(middle)) < key)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low < last && *loknummerKey(list.bytes(low)) == key) {
+            list.m_buffer.chop(kRecord);
+            --list.m_records;
+        } else {
+            char *data = list.m_buffer.data();
+            char record[kRecord];
+            std::memcpy(record, data + last * kRecord, kRecord);
+            std::memmove(data + (low + 1) * kRecord, data + low * kRecord,
+                         std::size_t((last - low) * kRecord));
+            std::memcpy(data + low * kRecord, record, kRecord);
+        }
+        list.m_sortedPrefix = list.size();
+        return;
+    }
+    list.useSpans();
     if (sorted == list.size() - 1) {
         if (const auto key = loknummerKey(list.bytes(sorted))) {
             const auto place = std::partition_point(

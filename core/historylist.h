@@ -31,8 +31,8 @@ public:
     // The same content in parts of about 1 MB each, handed to put in order.
     void writeFileContent(const std::function<void(QByteArrayView)> &put) const;
 
-    qsizetype size() const { return qsizetype(m_spans.size()); }
-    bool isEmpty() const { return m_spans.empty(); }
+    qsizetype size() const { return m_records >= 0 ? m_records : qsizetype(m_spans.size()); }
+    bool isEmpty() const { return size() == 0; }
     QByteArrayView bytes(qsizetype i) const;
     QString text(qsizetype i) const { return entryText(bytes(i)); }
     // An entry's text: UTF-8 where its bytes are valid UTF-8, otherwise Windows-1252, the
@@ -57,8 +57,13 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
     };
+    // Entries as spans of the buffer; or, where m_records is not negative, none: the buffer is
+    // then the file as the program writes it, m_records lines "ddd ddd-d" CR LF of 11 bytes each,
+    // which a million numbers take no more memory than the file.
+    void useSpans();
     QByteArray m_buffer;
     std::vector<Span> m_spans;
+    qsizetype m_records = -1;
     bool m_utf8Bom = false;
     // How many entries from the start are numbers in ascending order, as the read found; -1
     // where not known.

@@ -59,6 +59,8 @@ private slots:
     void sortUnique_data();
     void sortUnique();
     void fastPathMatchesCollation();
+    void fileOfNumbersAsReadAndAsBuilt_data();
+    void fileOfNumbersAsReadAndAsBuilt();
 
     void firstAppendCreatesFile();
     void appendEndsUnfinishedLastLine_data();
@@ -605,6 +607,40 @@ void TestHistory::lockRemovesLeftoversOfKilledRewrites() {
     QStringList expected = kept;
     expected.sort();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+// A file as the program writes it is kept as it is, without spans; whatever happens to it must
+// give what the same entries built one by one give.
+void TestHistory::fileOfNumbersAsReadAndAsBuilt_data() {
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray sorted = support::numberLines(1000, 70);
+    QTest::newRow("sorted") << sorted;
+    QTest::newRow("a new number appended") << sorted + "000 123-4\r\n";
+    QTest::newRow("a repeat appended") << sorted + sorted.mid(11 * 500, 11);
+    QTest::newRow("the first appended") << sorted + sorted.left(11);
+    QTest::newRow("a new first appended") << sorted.mid(11) + sorted.left(11);
+    QTest::newRow("a new last appended") << sorted.left(11 * 999) + sorted.mid(11 * 999);
+    QTest::newRow("shuffled") << support::numberLines(1000, 70, 0, true);
+    QTest::newRow("two appended") << sorted + "000 123-4\r\n000 122-4\r\n";
+    QTest::newRow("an LF line among them") << sorted + "000 123-4\n000 122-4\r\n";
+}
+
+void TestHistory::fileOfNumbersAsReadAndAsBuilt() {
+    QFETCH(QByteArray, content);
+    HistoryList read = HistoryList::fromFileContent(content);
+    HistoryList built = listOf(read.entries());
+    SortUnique(read);
+    SortUnique(built);
+    QCOMPARE(read.entries(), built.entries());
+    QCOMPARE(read.toFileContent(), built.toFileContent());
+    QByteArray parts;
+    read.writeFileContent([&parts](QByteArrayView part) { parts += part; });
+    QCOMPARE(parts, built.toFileContent());
+    read.append("Zug");
+    built.append("Zug");
+    SortUnique(read);
+    SortUnique(built);
+    QCOMPARE(read.entries(), built.entries());
 }
 
 QTEST_GUILESS_MAIN(TestHistory)
