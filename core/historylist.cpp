@@ -364,14 +364,23 @@ void SortUnique(HistoryList &list) {
     // Byte-identical lines are equal under any collation: only the first of each is kept and
     // keyed, so that a million blank lines cost one sort key, not a million.
     if (others.size() > 1) {
-        std::stable_sort(others.begin(), others.end(), [&list](std::uint32_t a, std::uint32_t b) {
-            return list.bytes(a) < list.bytes(b);
+        const char *data = list.m_buffer.constData();
+        const auto same = [&](std::uint32_t a, std::uint32_t b) {
+            const Span &x = list.m_spans[a];
+            const Span &y = list.m_spans[b];
+            return x.length == y.length &&
+                   std::memcmp(data + x.offset, data + y.offset, x.length) == 0;
+        };
+        // Runs of one line (a block of blank lines, say) first, in one pass.
+        others.erase(std::unique(others.begin(), others.end(), same), others.end());
+        std::stable_sort(others.begin(), others.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const Span &x = list.m_spans[a];
+            const Span &y = list.m_spans[b];
+            if (x.length != y.length)
+                return x.length < y.length;
+            return std::memcmp(data + x.offset, data + y.offset, x.length) < 0;
         });
-        others.erase(std::unique(others.begin(), others.end(),
-                                 [&list](std::uint32_t a, std::uint32_t b) {
-                                     return list.bytes(a) == list.bytes(b);
-                                 }),
-                     others.end());
+        others.erase(std::unique(others.begin(), others.end(), same), others.end());
         std::sort(others.begin(), others.end());
     }
 
