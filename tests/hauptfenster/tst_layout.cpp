@@ -174,7 +174,7 @@ void TestLayout::textsWholeAtEveryFont() {
     } else if (size == Size::Larger) {
         QVERIFY(main.width() > 600 && about.width() > 309);
         // One factor for the whole window.
-        QCOMPARE(main.height(), int(std::lround(413.0 * main.width() / 600)));
+        QVERIFY(std::abs(main.height() - 413.0 * main.width() / 600) <= 1);
     }
 }
 

@@ -16,6 +16,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -s "$WORK/xvfb.log" ] && echo "Xvfb: $(cat "$WORK/xvfb.log")" >&2
     exit 1
 }
 
