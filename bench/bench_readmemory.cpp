@@ -1,33 +1,21 @@
 // Memory that reading a 1,000,000-entry history adds to the process (peak resident size).
 #include "benchdata.h"
 #include "historyfile.h"
+#include "procstatus.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-
-long peakKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 2) {
         // The measuring child: nothing but the read happens between the two readings.
-        const long before = peakKiB();
+        const long before = support::procStatusKiB("VmHWM");
         const HistoryList list = HistoryFile(args[1]).ReadHistory();
-        const long after = peakKiB();
+        const long after = support::procStatusKiB("VmHWM");
         std::printf("Reading %lld entries: peak resident size %.1f MB before, %.1f MB after, "
                     "+%.1f MB\n",
                     static_cast<long long>(list.size()), before / 1024.0, after / 1024.0,

@@ -5,6 +5,7 @@
 // flushed to disk (conv=fsync), as ratios.
 #include "benchdata.h"
 #include "hauptfenster.h"
+#include "procstatus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-long peakKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Notes when a widget is painted.
 class PaintWatch : public QObject {
@@ -57,7 +48,7 @@ int child(int argc, char **argv, const QString &mode, const QString &history) {
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (mode == QLatin1String("start")) {
-        std::printf("0 0 %ld\n", peakKiB());
+        std::printf("0 0 %ld\n", support::procStatusKiB("VmHWM"));
         return 0;
     }
     // Scrolled into the middle, where a user looks for a number.
@@ -74,7 +65,7 @@ int child(int argc, char **argv, const QString &mode, const QString &history) {
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const double paintMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%.1f %.1f %ld\n", fileMs, paintMs, peakKiB());
+    std::printf("%.1f %.1f %ld\n", fileMs, paintMs, support::procStatusKiB("VmHWM"));
     return 0;
 }
 

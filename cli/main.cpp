@@ -32,14 +32,8 @@ std::string printable(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t length = b < 0x80         ? 1
-                             : (b >> 5) == 6  ? 2
-                             : (b >> 4) == 14 ? 3
-                             : (b >> 3) == 30 ? 4
-                                              : 0;
-        bool valid = length > 0 && i + length <= text.size() && (b >= 0x20 || b == '\t');
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(text[i + k]) >> 6) == 2;
+        const std::size_t length = number::utf8Sequence(text, i);
+        const bool valid = length > 0 && (b >= 0x20 || b == '\t');
         if (valid) {
             out.append(text.substr(i, length));
             i += length;

@@ -53,27 +53,10 @@ std::vector<Character> characters(std::string_view text) {
     std::vector<Character> out;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        std::size_t length = b < 0x80         ? 1
-                             : (b >> 5) == 6  ? 2
-                             : (b >> 4) == 14 ? 3
-                             : (b >> 3) == 30 ? 4
-                                              : 0;
-        char32_t code = length == 1   ? b
-                        : length == 2 ? b & 0x1F
-                        : length == 3 ? b & 0x0F
-                                      : b & 0x07;
-        if (length == 0 || i + length > text.size())
-            length = 1, code = 0xFFFD;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c >> 6) != 2) {
-                length = 1;
-                code = 0xFFFD;
-                break;
-            }
-            code = code << 6 | (c & 0x3F);
-        }
+        char32_t code = 0xFFFD;
+        std::size_t length = utf8Sequence(text, i, &code);
+        if (length == 0)
+            length = 1;
         out.push_back({code, text.substr(i, length), out.size() + 1});
         i += length;
     }
@@ -226,6 +209,27 @@ Number numberOf(const Scan &s) {
 }
 
 } // namespace
+
+std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t *code) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    const std::size_t length = b < 0x80         ? 1
+                               : (b >> 5) == 6  ? 2
+                               : (b >> 4) == 14 ? 3
+                               : (b >> 3) == 30 ? 4
+                                                : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    char32_t value = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto c = static_cast<unsigned char>(text[at + k]);
+        if ((c >> 6) != 2)
+            return 0;
+        value = value << 6 | (c & 0x3F);
+    }
+    if (code)
+        *code = value;
+    return length;
+}
 
 Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight) {
     Working w;

@@ -105,6 +105,10 @@ std::string whyNoDbNumber(const Evn &n);
 // The DB number of an EVN that has one (see whyNoDbNumber).
 DbNumber toDb(const Evn &n);
 
+// The length of the UTF-8 sequence at text[at], with its character in code; 0 where the byte
+// there starts none.
+std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t *code = nullptr);
+
 // Every valid number that matches pattern, a number in any form parse() takes with "?" for
 // unknown digits (the check digit included), in ascending order, each handed to found as soon
 // as it is known. False with the error when pattern is no such form.

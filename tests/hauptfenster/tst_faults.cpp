@@ -4,6 +4,7 @@
 #include "historylist.h"
 #include "mainwindowtest.h"
 #include "numberlines.h"
+#include "procstatus.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -19,20 +20,6 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-namespace {
-
-long residentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-} // namespace
 
 class TestFaults : public MainWindowTest {
     Q_OBJECT
@@ -259,11 +246,11 @@ void TestFaults::tenThousandCalculations() {
         if (i % 1000 == 999)
             QVERIFY2(fileMatchesList(), qPrintable(QString::number(i)));
         if (i == 99)
-            afterHundred = residentKiB();
+            afterHundred = support::procStatusKiB("VmRSS");
     }
     QVERIFY(m_modal->boxes.isEmpty());
     QVERIFY(fileMatchesList());
-    const long atEnd = residentKiB();
+    const long atEnd = support::procStatusKiB("VmRSS");
     qInfo("resident size after 100 calculations %ld KiB, after 10,000 %ld KiB", afterHundred,
           atEnd);
 #ifdef __SANITIZE_ADDRESS__
