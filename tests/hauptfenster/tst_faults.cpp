@@ -32,6 +32,7 @@ private slots:
     void rewriteFailsPartWay();
     void exportFailsPartWay();
     void folderCannotBeWritten();
+    void historyHeldByAnotherCopy();
     void userNameUnknown();
     void damagedHistoryAtStart_data();
     void damagedHistoryAtStart();
@@ -131,6 +132,33 @@ void TestFaults::folderCannotBeWritten() {
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Statistik.log"});
+}
+
+// Another copy holds the history's lock for longer than the calculation waits: a clear error box,
+// the file untouched, the fields kept for another try; once it is free, the same click stores.
+void TestFaults::historyHeldByAnotherCopy() {
+    const QByteArray before("218 001-6\r\n");
+    writeHistory(before);
+    startWindow();
+    QProcess holder;
+    holder.start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lok_crashhelper")),
+        {QStringLiteral("lock"), m_path});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+
+    calculate(QStringLiteral("103"), QStringLiteral("245"));
+    expectOneErrorBox(m_path + QStringLiteral(".lock"), "in use by another copy of the program");
+    QCOMPARE(historyBytes(), before);
+    QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("103"));
+    QCOMPARE(control<QLineEdit>("Edit2")->text(), QStringLiteral("245"));
+    QCOMPARE(control<QLabel>("StatusPanel3")->text(), QStringLiteral("1 gespeicherte Loknummer"));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
+    QVERIFY(m_modal->boxes.isEmpty());
+    QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n218 001-6\r\n"));
 }
 
 // A user id without an account entry (containers, a broken directory service): the error box once
