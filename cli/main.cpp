@@ -75,19 +75,11 @@ struct Tally {
         std::fwrite(out.data(), 1, out.size(), stdout);
         out.clear();
     }
-    // The form a history holds a million times, "ddd ddd-d", checked without building a number.
+    // The form a history holds a million times, "ddd ddd-d", written out without formatting.
     bool checkUsualForm(std::string_view line) {
-        if (line.size() != 9 || line[3] != ' ' || line[7] != '-')
-            return false;
         std::uint8_t digits[7];
-        for (std::size_t i = 0, k = 0; i < 9; ++i) {
-            if (i == 3 || i == 7)
-                continue;
-            const unsigned d = unsigned(static_cast<unsigned char>(line[i])) - '0';
-            if (d > 9)
-                return false;
-            digits[k++] = std::uint8_t(d);
-        }
+        if (!number::parseUsualForm(line, digits))
+            return false;
         using namespace std::string_view_literals;
         const int right = number::checkDigit(digits, 6, 1);
         out.append(line);
@@ -103,12 +95,8 @@ struct Tally {
         }
         return true;
     }
-    void check(std::string_view line) {
-        if (checkUsualForm(line)) {
-            if (out.size() > (1 << 16))
-                flush();
-            return;
-        }
+    // Any other form, through the parser.
+    void checkAnyForm(std::string_view line) {
         const number::Parsed parsed = number::parse(line);
         if (!parsed.number) {
             out += printable(line) +
@@ -122,6 +110,10 @@ struct Tally {
                    "\tfalsch (richtig: " + number::format(corrected(*parsed.number)) + ")\n";
             ++wrong;
         }
+    }
+    void check(std::string_view line) {
+        if (!checkUsualForm(line))
+            checkAnyForm(line);
         if (out.size() > (1 << 16))
             flush();
     }

@@ -45,12 +45,7 @@ std::unique_ptr<QLockFile> HistoryFile::lock(int timeoutMs) const {
                 fileMessage("Unable to lock file", lockPath, QStringLiteral("Unknown error")));
         }
     }
-    const QDir folder = history.absoluteDir();
-    const QString name = history.fileName();
-    for (const QString &entry :
-         folder.entryList({u'.' + name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden))
-        if (isLeftoverOf(entry, name))
-            QFile::remove(folder.filePath(entry));
+    removeLeftoversOf(m_path);
     return lock;
 }
 

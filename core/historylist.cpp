@@ -164,27 +164,12 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
 }
 
 QByteArray HistoryList::toFileContent() const {
-    if (isEmpty())
-        return {};
-    if (m_records >= 0)
-        return m_utf8Bom ? QByteArray(kUtf8Bom) + m_buffer : m_buffer;
-    // A first entry that starts with the bytes of a byte order mark would be read back as the
-    // file's mark, and the entry lose them: the UTF-8 mark goes before it then.
-    const bool markNeeded = m_utf8Bom || byteOrderMarkLength(bytes(0)) > 0;
-    const qsizetype bom = markNeeded ? qsizetype(sizeof kUtf8Bom) - 1 : 0;
-    qsizetype total = bom;
-    for (const Span &s : m_spans)
-        total += qsizetype(s.length) + 2;
-    QByteArray out(total, Qt::Uninitialized);
-    char *to = out.data();
-    std::memcpy(to, kUtf8Bom, std::size_t(bom));
-    to += bom;
-    for (const Span &s : m_spans) {
-        std::memcpy(to, m_buffer.constData() + s.offset, s.length);
-        to += s.length;
-        *to++ = '\r';
-        *to++ = '\n';
-    }
+    // A file of numbers is its buffer as it stands, shared rather than copied.
+    if (m_records >= 0 && !m_utf8Bom)
+        return m_buffer;
+    QByteArray out;
+    out.reserve(m_buffer.size() + 2 * size() + qsizetype(sizeof kUtf8Bom));
+    writeFileContent([&out](QByteArrayView part) { out += part; });
     return out;
 }
 
@@ -296,19 +281,26 @@ void SortUnique(HistoryList &list) {
     list.m_sortedPrefix = -1;
     // Sorted numbers and one number appended after a calculation: it moves into its place, or
     // goes as a repeat of one already there, without sorting the others.
-    if (list.m_records >= 0 && sorted == list.size() - 1) {
-        const qsizetype last = list.size() - 1;
-        const std::uint32_t key = *loknummerKey(list.bytes(last));
+    const qsizetype last = list.size() - 1;
+    const auto appended = sorted == last ? loknummerKey(list.bytes(last)) : std::nullopt;
+    if (appended) {
+        const auto keyAt = [&list](qsizetype i) { return *loknummerKey(list.bytes(i)); };
         qsizetype low = 0;
         qsizetype high = last;
         while (low < high) {
             const qsizetype middle = low + (high - low) / 2;
-            if (*loknummerKey(list.bytes(middle)) < key)
+            if (keyAt(middle) < *appended)
                 low = middle + 1;
             else
                 high = middle;
         }
-        if (low < last && *loknummerKey(list.bytes(low)) == key) {
+        const bool repeat = low < last && keyAt(low) == *appended;
+        if (list.m_records < 0) {
+            if (repeat)
+                list.m_spans.pop_back();
+            else
+                std::rotate(list.m_spans.begin() + low, list.m_spans.end() - 1, list.m_spans.end());
+        } else if (repeat) {
             list.m_buffer.chop(kRecord);
             --list.m_records;
         } else {
@@ -323,24 +315,6 @@ void SortUnique(HistoryList &list) {
         return;
     }
     list.useSpans();
-    if (sorted == list.size() - 1) {
-        if (const auto key = loknummerKey(list.bytes(sorted))) {
-            const auto place = std::partition_point(
-                list.m_spans.begin(), list.m_spans.end() - 1, [&](const Span &s) {
-                    return *loknummerKey(QByteArrayView(list.m_buffer.constData() + s.offset,
-                                                        s.length)) < *key;
-                });
-            const bool repeat =
-                place != list.m_spans.end() - 1 &&
-                *loknummerKey(QByteArrayView(list.m_buffer.constData() + place->offset,
-                                             place->length)) == *key;
-            if (repeat)
-                list.m_spans.pop_back();
-            else
-                std::rotate(place, list.m_spans.end() - 1, list.m_spans.end());
-            return;
-        }
-    }
 
     // Numbers of the usual form: sorted by (number, position), so the first of equal ones stays.
     // After a calculation the list is sorted but for one appended entry, so the sorted prefix is

@@ -202,10 +202,10 @@ template <std::size_t N> std::array<std::uint8_t, N> digitsOf(std::string_view d
     return out;
 }
 
-Number numberOf(const Scan &s) {
-    if (s.digits.size() == 7)
-        return DbNumber{digitsOf<6>(s.digits), std::uint8_t(s.digits[6] - '0')};
-    return Evn{digitsOf<11>(s.digits), std::uint8_t(s.digits[11] - '0'), s.keeper};
+Number numberOf(std::string_view digits, const std::string &keeper) {
+    if (digits.size() == 7)
+        return DbNumber{digitsOf<6>(digits), std::uint8_t(digits[6] - '0')};
+    return Evn{digitsOf<11>(digits), std::uint8_t(digits[11] - '0'), keeper};
 }
 
 } // namespace
@@ -327,25 +327,16 @@ std::string describe(const ParseError &e) {
 }
 
 Parsed parse(std::string_view text) {
-    // The form the program itself writes, "ddd ddd-d": what a history holds a million times.
-    if (text.size() == 9 && text[3] == ' ' && text[7] == '-') {
+    if (std::uint8_t digits[7]; parseUsualForm(text, digits)) {
         DbNumber n;
-        bool digits = true;
-        for (std::size_t i = 0, k = 0; i < 9; ++i) {
-            if (i == 3 || i == 7)
-                continue;
-            const unsigned d = unsigned(static_cast<unsigned char>(text[i])) - '0';
-            digits = digits && d <= 9;
-            (k < 6 ? n.body[k] : n.check) = std::uint8_t(d);
-            ++k;
-        }
-        if (digits)
-            return {n, {}};
+        std::copy(digits, digits + 6, n.body.begin());
+        n.check = digits[6];
+        return {n, {}};
     }
     Scan s = scan(text, false);
     if (!s.ok || !checkShape(s))
         return {std::nullopt, s.error};
-    return {numberOf(s), {}};
+    return {numberOf(s.digits, s.keeper), {}};
 }
 
 Parsed parseGroups(std::string_view text) {
@@ -466,9 +457,7 @@ bool solve(std::string_view pattern, const std::function<void(const Number &)> &
                 sum += digitSum((digits[i] - '0') * weightAt(i));
             digits[n - 1] = char('0' + checkFromSum(sum));
         }
-        Scan complete = s;
-        complete.digits = digits;
-        const Number candidate = numberOf(complete);
+        const Number candidate = numberOf(digits, s.keeper);
         if (isValid(candidate))
             found(candidate);
         // The next combination of the free unknowns, the last one fastest.

@@ -84,6 +84,20 @@ struct Parsed {
 // en dash or a dot as separator; an EVN with or without blanks and with an optional keeper
 // marking ("91 80 6103 245-7 D-DB"). Input is UTF-8. Never guesses: anything else is an error.
 Parsed parse(std::string_view text);
+// The form the program itself writes, "ddd ddd-d", and nothing else: what a history holds a
+// million times. Its seven digits go to digits (inline, for the loops that read it).
+inline bool parseUsualForm(std::string_view text, std::uint8_t (&digits)[7]) {
+    if (text.size() != 9 || text[3] != ' ' || text[7] != '-')
+        return false;
+    static constexpr std::size_t kDigitAt[7] = {0, 1, 2, 4, 5, 6, 8};
+    for (std::size_t k = 0; k < 7; ++k) {
+        const unsigned d = unsigned(static_cast<unsigned char>(text[kDigitAt[k]])) - '0';
+        if (d > 9)
+            return false;
+        digits[k] = std::uint8_t(d);
+    }
+    return true;
+}
 
 // The two groups of a DB number without its check digit ("103 245", "103245"): the number
 // with its check digit computed, or the error.

@@ -34,6 +34,19 @@ std::filesystem::path nativePath(const QString &path) {
 #endif
 }
 
+// The temporary files of a write to path: hidden, beside it, named ".<name>." and six letters or
+// digits, as QTemporaryFile puts them in place of XXXXXX.
+QString temporaryTemplate(const QFileInfo &info) {
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
+bool isLeftoverOf(const QString &name, const QString &fileName) {
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    return name.size() == fileName.size() + 8 && name.startsWith(u'.') &&
+           QStringView(name).sliced(1, fileName.size()) == fileName &&
+           suffix.match(QStringView(name).sliced(1 + fileName.size())).hasMatch();
+}
+
 QString reasonOf(int osError) {
     return QString::fromLocal8Bit(std::strerror(osError));
 }
@@ -59,8 +72,7 @@ std::unique_ptr<QTemporaryFile>
 writeTemporary(const QString &path, const ContentWriter &content,
                std::optional<QFileDevice::Permissions> permissions) {
     const QFileInfo info(path);
-    auto temp = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") +
-                                                 info.fileName() + QStringLiteral(".XXXXXX"));
+    auto temp = std::make_unique<QTemporaryFile>(temporaryTemplate(info));
     if (!temp->open())
         throw FileError(fileMessage("Unable to create file", path, temp->errorString()));
     content([&](QByteArrayView part) { writeAll(*temp, path, part); });
@@ -149,12 +161,15 @@ NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     return NewFileMethod::CheckThenRename;
 }
 
-bool isLeftoverOf(const QString &name, const QString &fileName) {
-    // QTemporaryFile puts six letters or digits in place of XXXXXX.
-    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    return name.size() == fileName.size() + 8 && name.startsWith(u'.') &&
-           QStringView(name).sliced(1, fileName.size()) == fileName &&
-           suffix.match(QStringView(name).sliced(1 + fileName.size())).hasMatch();
+void removeLeftoversOf(const QString &path) {
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QString pattern = QFileInfo(temporaryTemplate(info))
+                                .fileName()
+                                .replace(QStringLiteral("XXXXXX"), QStringLiteral("??????"));
+    for (const QString &entry : folder.entryList({pattern}, QDir::Files | QDir::Hidden))
+        if (isLeftoverOf(entry, info.fileName()))
+            QFile::remove(folder.filePath(entry));
 }
 
 QString fileMessage(const char *what, const QString &path, const QString &reason) {

@@ -28,9 +28,9 @@ enum class NewFileMethod {
 // never holds a partial file.
 NewFileMethod writeNewFile(const QString &path, const QByteArray &content);
 
-// True for the name of a temporary file that writeFileAtomically leaves behind for the file
-// fileName when it is killed part-way.
-bool isLeftoverOf(const QString &name, const QString &fileName);
+// Removes the temporary files that writes to path left behind when they were killed part-way.
+// Only for a caller that knows no write to path is under way (the history's lock).
+void removeLeftoversOf(const QString &path);
 
 // "<what> "<native path>": <reason>", the form of every file error's message.
 QString fileMessage(const char *what, const QString &path, const QString &reason);

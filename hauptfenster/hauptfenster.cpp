@@ -52,10 +52,8 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
 // The red field's tooltip: the working of the check digit, and the number's EVN where the type
 // of its class is the usual one (named so).
 QString workingText(const QString &sixDigits) {
-    number::DbNumber db;
-    for (int i = 0; i < 6; ++i)
-        db.body[std::size_t(i)] = std::uint8_t(sixDigits[i].unicode() - u'0');
-    db.check = std::uint8_t(number::checkDigitOf(db));
+    const auto db =
+        std::get<number::DbNumber>(*number::parseGroups(sixDigits.toStdString()).number);
     const number::Working w = number::explain(db);
     QString rows;
     const auto row = [&rows](const QString &title, const std::vector<int> &values) {
