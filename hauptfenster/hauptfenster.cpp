@@ -29,7 +29,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -182,8 +181,8 @@ void TForm1::fitToFont() {
     ui->StatusPanel2->setText(timeWithSeconds(locale, kWidestTime));
     const QString widestCount = QStringLiteral("keine gespeicherten Loknummern");
     ui->StatusPanel3->setText(widestCount);
-    m_scale = gui::fitForm(this, [this](double) { arrangeTexts(); },
-                           {{QStringLiteral("Label3"), QStringLiteral("Shape1")}});
+    gui::fitForm(this, [this](double) { arrangeTexts(); },
+                 {{QStringLiteral("Label3"), QStringLiteral("Shape1")}});
     ui->Label2->setText(design);
     for (QLabel *panel : {ui->StatusPanel0, ui->StatusPanel1, ui->StatusPanel2, ui->StatusPanel3})
         panel->clear();
@@ -193,6 +192,10 @@ void TForm1::fitToFont() {
 // the design means them to; the explanatory lines keep their width and wrap onto as many lines
 // as they need; the status panels.
 void TForm1::arrangeTexts() {
+    // The panels' design widths, as the scaled form has them, before their texts widen them.
+    const QList<QLabel *> panels{ui->StatusPanel0, ui->StatusPanel1, ui->StatusPanel2};
+    for (qsizetype i = 0; i < panels.size(); ++i)
+        m_panelWidths[std::size_t(i)] = panels[i]->width();
     for (QLabel *label : {ui->Label2, ui->Label5, ui->Label6})
         label->adjustSize();
     for (QLabel *label : {ui->Label4, ui->Label7})
@@ -201,15 +204,13 @@ void TForm1::arrangeTexts() {
     layoutStatusPanels();
 }
 
-// Panels 0 to 2 are at least their design widths and as wide as their texts; the count panel
-// takes the rest of the bar.
+// Panels 0 to 2 are at least their (scaled) design widths and as wide as their texts; the count
+// panel takes the rest of the bar.
 void TForm1::layoutStatusPanels() {
-    constexpr int kDesignWidths[] = {120, 60, 60};
     int x = 0;
     const QList<QLabel *> panels{ui->StatusPanel0, ui->StatusPanel1, ui->StatusPanel2};
     for (qsizetype i = 0; i < panels.size(); ++i) {
-        const int width =
-            std::max(int(std::lround(kDesignWidths[i] * m_scale)), panels[i]->sizeHint().width());
+        const int width = std::max(m_panelWidths[std::size_t(i)], panels[i]->sizeHint().width());
         panels[i]->setGeometry(x, 0, width, ui->StatusBar1->height());
         x += width;
     }

@@ -4,6 +4,7 @@
 #include "historyfile.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class HistoryModel;
@@ -76,5 +77,6 @@ private:
     QDialog *m_about = nullptr;
     QString UserName;
     bool m_userNameFailed = false;
-    double m_scale = 1.0;
+    // The widths of status panels 0 to 2 in the design, scaled with the form.
+    std::array<int, 3> m_panelWidths{};
 };

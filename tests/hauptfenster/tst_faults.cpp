@@ -39,6 +39,19 @@ private slots:
     void tenThousandCalculations();
 
 private:
+    // Runs this test function again in a child process under the user id (as root only), and
+    // passes when it passes there.
+    static void runAsUser(int uid, const char *testFunction) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                     QLatin1String(testFunction)});
+        QVERIFY2(child.waitForFinished(60000), "the run under another user id did not finish");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
     void calculate(const QString &baureihe, const QString &ordnungsnummer) {
         control<QLineEdit>("Edit1")->setText(baureihe);
         control<QLineEdit>("Edit2")->setText(ordnungsnummer);
@@ -87,15 +100,7 @@ void TestFaults::exportFailsPartWay() {
 // cannot be written.
 void TestFaults::folderCannotBeWritten() {
     if (geteuid() == 0) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                     QStringLiteral("folderCannotBeWritten")});
-        QVERIFY2(child.waitForFinished(60000), "the unprivileged run did not finish");
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        runAsUser(65534, "folderCannotBeWritten");
         return;
     }
     const QByteArray before("000 005-9\r\n218 001-6\r\n");
@@ -166,15 +171,7 @@ void TestFaults::historyHeldByAnotherCopy() {
 // test runs again in a child process under such a user id.
 void TestFaults::userNameUnknown() {
     if (geteuid() == 0) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QStringLiteral("setpriv"),
-                    {QStringLiteral("--reuid=54321"), QStringLiteral("--regid=54321"),
-                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                     QStringLiteral("userNameUnknown")});
-        QVERIFY2(child.waitForFinished(60000), "the run without an account did not finish");
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        runAsUser(54321, "userNameUnknown");
         return;
     }
     if (getpwuid(geteuid()))
