@@ -24,7 +24,10 @@ start_x() {
     for tool in Xvfb xdotool xdpyinfo; do
         command -v "$tool" >/dev/null || fail "$tool is not installed (./test.sh installs it)"
     done
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    # -noreset: by default the server resets when its last client goes (xdpyinfo below, a
+    # program a test ends), and refuses connections meanwhile; under load the next start fell
+    # into that gap ("could not connect to display").
+    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
     PIDS+=($!)
     for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break
