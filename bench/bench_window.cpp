@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,9 +38,17 @@ public:
     }
 };
 
+std::int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The child: the window on the history; with "calc", one calculation of a number that is not in
-// it, timed. Prints "fileMs paintMs peakKiB".
-int child(int argc, char **argv, const QString &mode, const QString &history) {
+// it, timed. Prints "fileMs paintMs peakKiB startMs", the last from spawnNs (the parent's clock
+// when it started this process) to the list's first paint.
+int child(int argc, char **argv, const QString &mode, const QString &history,
+          std::int64_t spawnNs) {
     QApplication app(argc, argv);
     TForm1 window{HistoryFile(history)};
     PaintWatch watch;
@@ -47,8 +57,9 @@ int child(int argc, char **argv, const QString &mode, const QString &history) {
     window.show();
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double startMs = double(monotonicNs() - spawnNs) / 1e6;
     if (mode == QLatin1String("start")) {
-        std::printf("0 0 %ld\n", support::procStatusKiB("VmHWM"));
+        std::printf("0 0 %ld %.2f\n", support::procStatusKiB("VmHWM"), startMs);
         return 0;
     }
     // Scrolled into the middle, where a user looks for a number.
@@ -65,7 +76,7 @@ int child(int argc, char **argv, const QString &mode, const QString &history) {
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const double paintMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%.1f %.1f %ld\n", fileMs, paintMs, support::procStatusKiB("VmHWM"));
+    std::printf("%.1f %.1f %ld %.2f\n", fileMs, paintMs, support::procStatusKiB("VmHWM"), startMs);
     return 0;
 }
 
@@ -76,34 +87,44 @@ struct Figures {
     long peakKiB = 0;
 };
 
-// Median of runs of a child; each run starts on a fresh copy of the history.
-Figures measure(const QString &mode, const QString &source, const QString &work, int runs) {
-    std::vector<Figures> all;
-    for (int i = 0; i < runs; ++i) {
-        QFile::remove(work);
-        QFile::copy(source, work);
-        QProcess p;
-        QElapsedTimer timer;
-        timer.start();
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, work});
-        p.waitForFinished(-1);
-        Figures f;
-        f.startMs = double(timer.nsecsElapsed()) / 1e6;
-        const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-        f.fileMs = parts.value(0).toDouble();
-        f.paintMs = parts.value(1).toDouble();
-        f.peakKiB = parts.value(2).toLong();
-        all.push_back(f);
+// One run of a child on a fresh copy of the history.
+Figures runChild(const QString &mode, const QString &source, const QString &work) {
+    QFile::remove(work);
+    QFile::copy(source, work);
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child"), mode, work, QString::number(monotonicNs())});
+    p.waitForFinished(-1);
+    Figures f;
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    f.fileMs = parts.value(0).toDouble();
+    f.paintMs = parts.value(1).toDouble();
+    f.peakKiB = parts.value(2).toLong();
+    f.startMs = parts.value(3).toDouble();
+    return f;
+}
+
+// Medians of runs of a child for each history, the histories in turn, so that each meets the
+// machine as the others do.
+std::vector<Figures> measure(const QString &mode, const QStringList &sources,
+                             const QString &work, int runs) {
+    std::vector<std::vector<Figures>> all(std::size_t(sources.size()));
+    for (int i = 0; i < runs; ++i)
+        for (qsizetype s = 0; s < sources.size(); ++s)
+            all[std::size_t(s)].push_back(runChild(mode, sources[s], work));
+    std::vector<Figures> medians;
+    for (const std::vector<Figures> &runsOfOne : all) {
+        const auto median = [&runsOfOne](auto field) {
+            std::vector<double> v;
+            for (const Figures &f : runsOfOne)
+                v.push_back(double(f.*field));
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        medians.push_back({median(&Figures::fileMs), median(&Figures::paintMs),
+                           median(&Figures::startMs), long(median(&Figures::peakKiB))});
     }
-    const auto median = [&all](auto field) {
-        std::vector<double> v;
-        for (const Figures &f : all)
-            v.push_back(double(f.*field));
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {median(&Figures::fileMs), median(&Figures::paintMs), median(&Figures::startMs),
-            long(median(&Figures::peakKiB))};
+    return medians;
 }
 
 // Best of runs of a shell command, in ms.
@@ -139,10 +160,14 @@ QByteArray handWritten(int n) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 4 && QByteArray(argv[1]) == "--child")
-        return child(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 5 && QByteArray(argv[1]) == "--child")
+        return child(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                     QByteArray(argv[4]).toLongLong());
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program as its users run it: in a German locale, whose collation orders hand-written
+    // lines (the C locale would compare their bytes).
+    qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString work = dir.filePath(QStringLiteral("Statistik.log"));
@@ -166,14 +191,20 @@ int main(int argc, char **argv) {
     const double sortHandMs =
         commandMs(QStringLiteral("LC_ALL=C sort -f -u '%1' >/dev/null").arg(hand), 3);
 
-    const Figures e = measure(QStringLiteral("start"), empty, work, 5);
-    const Figures f = measure(QStringLiteral("calc"), full, work, 5);
-    const Figures fs = measure(QStringLiteral("start"), full, work, 5);
-    const Figures b = measure(QStringLiteral("calc"), blanks, work, 3);
-    const Figures bs = measure(QStringLiteral("start"), blanks, work, 3);
-    const Figures h = measure(QStringLiteral("start"), hand, work, 3);
+    const std::vector<Figures> starts =
+        measure(QStringLiteral("start"), {empty, full, blanks}, work, 11);
+    const Figures &e = starts[0];
+    const Figures &fs = starts[1];
+    const Figures &bs = starts[2];
+    const std::vector<Figures> calculations =
+        measure(QStringLiteral("calc"), {full, blanks}, work, 5);
+    const Figures &f = calculations[0];
+    const Figures &b = calculations[1];
+    const Figures h = measure(QStringLiteral("start"), {hand}, work, 3)[0];
 
-    std::printf("The real main window (offscreen), medians; sort and dd best of 3 in this run.\n");
+    std::printf("The real main window (offscreen), medians, the histories measured in turn; start "
+                "from the process's spawn to the list's first paint; sort and dd best of 3 in this "
+                "run.\n");
     std::printf("1,000,000 numbers (%.1f MB):\n", sizeMB(full));
     std::printf("  click to file in place   %7.1f ms  = %.2f x sort -u (%.1f ms), %.2f x dd "
                 "conv=fsync (%.1f ms)\n",

@@ -9,6 +9,44 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <cstdint>
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// The whole of an open file. A history of a million numbers is 11 MB: its buffer is taken in
+// pages of 2 MB where the system offers them, rather than 2,700 pages of 4 KB, each of which
+// costs a fault on first use.
+QByteArray readWhole(QFile &file) {
+    const qint64 expected = file.size();
+    if (expected <= 0)
+        return file.readAll();
+    QByteArray content(expected, Qt::Uninitialized);
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(1) << 21;
+    const auto begin = reinterpret_cast<std::uintptr_t>(content.data());
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + std::uintptr_t(expected)) & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = file.read(content.data() + got, expected - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    content.resize(got);
+    // Whatever was written to it meanwhile.
+    if (file.error() == QFileDevice::NoError)
+        content += file.readAll();
+    return content;
+}
+
+} // namespace
 
 HistoryFile::HistoryFile(QString path)
     : m_path(std::move(path)) {}
@@ -86,13 +124,11 @@ HistoryList HistoryFile::ReadHistory() const {
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(fileMessage("Unable to open file", m_path, file.errorString()));
-    QByteArray content = file.readAll();
+    QByteArray content = readWhole(file);
     if (file.error() != QFileDevice::NoError)
         throw FileError(fileMessage("Unable to read file", m_path, file.errorString()));
     file.close();
-    HistoryList list = HistoryList::fromFileContent(std::move(content));
-    SortUnique(list);
-    return list;
+    return HistoryList::sortedFromFileContent(std::move(content));
 }
 
 void HistoryFile::WriteHistory(const HistoryList &list) const {

@@ -21,10 +21,12 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QListView>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -106,6 +108,7 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::TForm1>())
     , m_history(std::move(file))
+    , m_firstRead(std::async(std::launch::async, [file = m_history] { return file.ReadHistory(); }))
     , m_model(new HistoryModel(this))
     , PopupMenu1(new QMenu(this))
     , SaveDialog1(new QFileDialog(this, QStringLiteral("Save file as")))
@@ -219,7 +222,7 @@ void TForm1::layoutStatusPanels() {
 }
 
 void TForm1::FormCreate() {
-    m_model->reload(m_history, false);
+    m_model->show(m_firstRead);
     ui->Label3->clear();
     UpdateCountPanel();
 }
@@ -323,12 +326,67 @@ void TForm1::ButtonRECHClick() {
     // and this rewrite, or one of the two numbers would be lost.
     const auto lock = m_history.lock();
     m_history.AppendToHistory(loknummer);
-    // The count is that of the list shown, also when the rewrite fails after the re-read.
-    const auto updateCount = qScopeGuard([this] { UpdateCountPanel(); });
+    // The count is that of the list shown, also when the rewrite fails after the re-read; the
+    // list stays where the user has scrolled it.
+    const ListPlace place = listPlace();
+    const auto updateCount = qScopeGuard([this, &place] {
+        keepListPlace(place);
+        UpdateCountPanel();
+    });
     m_model->reload(m_history, true);
     ui->Edit1->clear();
     ui->Edit2->clear();
     ui->Edit1->setFocus();
+}
+
+TForm1::ListPlace TForm1::listPlace() const {
+    const QModelIndex top = ui->ListBox1->indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return {};
+    const HistoryList &list = m_model->list();
+    const int row = top.row();
+    ListPlace place;
+    place.row = row;
+    place.top = list.bytes(row).toByteArray();
+    if (row > 0)
+        place.before = list.bytes(row - 1).toByteArray();
+    place.value = ui->ListBox1->verticalScrollBar()->value();
+    for (const QModelIndex &index : ui->ListBox1->selectionModel()->selectedIndexes()) {
+        place.selectedRow = index.row();
+        place.selected = list.bytes(index.row()).toByteArray();
+    }
+    return place;
+}
+
+// After the list has been read again: the entries the user was looking at stay where they were,
+// and a new entry among them or at their top shows in its place; the entry selected stays so. Where
+// the new entry sorts before the top one, the list moves on by its row, so that it does not push
+// the others down. The list is laid out whole at once for this (in batches, its scroll range would
+// not yet reach the place).
+void TForm1::keepListPlace(const ListPlace &place) {
+    if (place.row < 0)
+        return;
+    const HistoryList &list = m_model->list();
+    const qsizetype row = place.row;
+    const auto entryIs = [&list](qsizetype i, const QByteArray &bytes) {
+        return i >= 0 && i < list.size() && list.bytes(i) == bytes;
+    };
+    QListView *view = ui->ListBox1;
+    view->setLayoutMode(QListView::SinglePass);
+    view->doItemsLayout();
+    view->setLayoutMode(QListView::Batched);
+    int value = place.value;
+    if (!entryIs(row, place.top) && entryIs(row + 1, place.top) && entryIs(row, place.before))
+        value += view->visualRect(m_model->index(0)).height();
+    view->verticalScrollBar()->setValue(value);
+    // The entry selected stays so, one row on where the new one came before it.
+    for (qsizetype selected : {place.selectedRow, place.selectedRow + 1}) {
+        if (place.selectedRow >= 0 && entryIs(selected, place.selected)) {
+            view->selectionModel()->setCurrentIndex(m_model->index(int(selected)),
+                                                    QItemSelectionModel::ClearAndSelect);
+            break;
+        }
+    }
 }
 
 // The whole entry, not the shortened text a row shows of a long one.

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <future>
 #include <memory>
 
 class HistoryModel;
@@ -61,6 +62,19 @@ private:
     void MenuItem4Click() { searchWeb(); }
     void MenuItem5Click() { copyEntry(); }
 
+    // Where the list is scrolled to: the entry at its top, the one before it, and the scroll
+    // bar's value; and the entry selected.
+    struct ListPlace {
+        qsizetype row = -1;
+        QByteArray top;
+        QByteArray before;
+        int value = 0;
+        qsizetype selectedRow = -1;
+        QByteArray selected;
+    };
+    ListPlace listPlace() const;
+    void keepListPlace(const ListPlace &place);
+
     QString SelectedEntry() const;
     void exportList();
     void printList();
@@ -70,6 +84,8 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     HistoryFile m_history;
+    // The history as first shown, read on a second thread while the window is being built.
+    std::future<HistoryList> m_firstRead;
     HistoryModel *m_model;
     QMenu *PopupMenu1;
     QFileDialog *SaveDialog1;

@@ -3,16 +3,25 @@
 
 #include <QScopeGuard>
 
-void HistoryModel::reload(const HistoryFile &file, bool rewrite) {
+template <typename Change> void HistoryModel::resetBy(const Change &change) {
     beginResetModel();
     const auto done = qScopeGuard([this] { endResetModel(); });
-    file.ReloadHistory(m_list, rewrite);
+    change();
+}
+
+void HistoryModel::reload(const HistoryFile &file, bool rewrite) {
+    resetBy([&] { file.ReloadHistory(m_list, rewrite); });
 }
 
 void HistoryModel::clear(const HistoryFile &file) {
-    beginResetModel();
-    const auto done = qScopeGuard([this] { endResetModel(); });
-    file.ClearHistory(m_list);
+    resetBy([&] { file.ClearHistory(m_list); });
+}
+
+void HistoryModel::show(std::future<HistoryList> &read) {
+    resetBy([&] {
+        m_list.clear();
+        m_list = read.get();
+    });
 }
 
 int HistoryModel::rowCount(const QModelIndex &parent) const {

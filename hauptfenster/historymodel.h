@@ -4,6 +4,7 @@
 #include "historyfile.h"
 
 #include <QAbstractListModel>
+#include <future>
 
 // Shows the entries of one HistoryList, decoded when a row is drawn, so a list of a million
 // entries costs no item objects.
@@ -17,6 +18,9 @@ public:
     // The file operations on the shown list; the view is told even when they fail part-way.
     void reload(const HistoryFile &file, bool rewrite);
     void clear(const HistoryFile &file);
+    // Shows a list being read elsewhere, once it has been; a failed read leaves the list empty
+    // and throws its error.
+    void show(std::future<HistoryList> &read);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -25,5 +29,8 @@ public:
     static constexpr qsizetype kShownBytes = 256;
 
 private:
+    // Runs change between the start and the end of a reset, which the view is told of even when
+    // change throws.
+    template <typename Change> void resetBy(const Change &change);
     HistoryList m_list;
 };

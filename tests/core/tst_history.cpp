@@ -1,4 +1,5 @@
 // The history list and the history file: format, ordering, and what survives failures.
+#include "collation.h"
 #include "errors.h"
 #include "filesizelimit.h"
 #include "historyfile.h"
@@ -6,6 +7,7 @@
 #include "safewrite.h"
 
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -28,6 +30,35 @@ HistoryList listOf(const Entries &entries) {
     for (const QByteArray &e : entries)
         list.append(e);
     return list;
+}
+
+// What the history's order makes of texts, by QCollator's own sort keys: sorted, equal ones
+// once, the first of them kept.
+QStringList collatedOnce(QStringList texts) {
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    for (const QString &t : texts)
+        keyed.emplace_back(collator.sortKey(t), t);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    QStringList result;
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        if (i == 0 || keyed[i - 1].first.compare(keyed[i].first) != 0)
+            result.append(keyed[i].second);
+    return result;
+}
+
+// The texts as entries of a list, through SortUnique.
+QStringList sortedUnique(const QStringList &texts) {
+    HistoryList list;
+    for (const QString &t : texts)
+        list.append(t.toUtf8());
+    SortUnique(list);
+    QStringList result;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        result.append(list.text(i));
+    return result;
 }
 
 QByteArray readBytes(const QString &path) {
@@ -59,6 +90,11 @@ private slots:
     void sortUnique_data();
     void sortUnique();
     void fastPathMatchesCollation();
+    void collationKeysMatchQCollator_data();
+    void collationKeysMatchQCollator();
+    void linesThatBeginAlikeSortAsTheCollationDoes();
+    void sortedReadIsTheSortOfTheRead_data();
+    void sortedReadIsTheSortOfTheRead();
     void fileOfNumbersAsReadAndAsBuilt_data();
     void fileOfNumbersAsReadAndAsBuilt();
 
@@ -240,14 +276,7 @@ void TestHistory::fastPathMatchesCollation() {
                                }),
                    expected.end());
 
-    HistoryList list;
-    for (const QString &t : texts)
-        list.append(t.toUtf8());
-    SortUnique(list);
-    QStringList actual;
-    for (qsizetype i = 0; i < list.size(); ++i)
-        actual.append(list.text(i));
-    QCOMPARE(actual, expected);
+    QCOMPARE(sortedUnique(texts), expected);
 }
 
 void TestHistory::firstAppendCreatesFile() {
@@ -607,6 +636,147 @@ void TestHistory::lockRemovesLeftoversOfKilledRewrites() {
     QStringList expected = kept;
     expected.sort();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+// The history's own sort keys order and equal texts exactly as QCollator's do, in any locale.
+void TestHistory::collationKeysMatchQCollator_data() {
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"de_DE", "C", "sv_SE", "tr_TR", "en_US", "ja_JP"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestHistory::collationKeysMatchQCollator() {
+    QFETCH(QString, locale);
+    const QStringList texts{QString(),
+                            QStringLiteral("a"),
+                            QStringLiteral("A"),
+                            QStringLiteral("ä"),
+                            QStringLiteral("Ä"),
+                            QStringLiteral("a\u0308"),
+                            QStringLiteral("ae"),
+                            QStringLiteral("aa"),
+                            QStringLiteral("å"),
+                            QStringLiteral("z"),
+                            QStringLiteral("Zug"),
+                            QStringLiteral("Überführung"),
+                            QStringLiteral("ß"),
+                            QStringLiteral("ss"),
+                            QStringLiteral("i"),
+                            QStringLiteral("I"),
+                            QStringLiteral("ı"),
+                            QStringLiteral("İ"),
+                            QStringLiteral("\x01"),
+                            QString(QChar(0)),
+                            QStringLiteral("\x7f"),
+                            QStringLiteral("103 245-7"),
+                            QStringLiteral("１03 245-7"),
+                            QStringLiteral("-1"),
+                            QStringLiteral(" 1"),
+                            QStringLiteral("Bw Bären 12 Lok"),
+                            QStringLiteral("bw bären 12 lok"),
+                            QStringLiteral("カタカナ"),
+                            QStringLiteral("🚂"),
+                            QString(600, QChar(u'é'))};
+    const QLocale where(locale);
+    const Collation collation(where);
+    QCollator collator(where);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::string> keys(std::size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        collation.appendKey(texts[i], keys[std::size_t(i)]);
+    const auto sign = [](int c) { return (c > 0) - (c < 0); };
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype j = 0; j < texts.size(); ++j) {
+            const int expected =
+                sign(collator.sortKey(texts[i]).compare(collator.sortKey(texts[j])));
+            const int actual =
+                sign(Collation::compareKeys(keys[std::size_t(i)], keys[std::size_t(j)]));
+            if (actual != expected)
+                QFAIL(qPrintable(QStringLiteral("%1 against %2: %3, QCollator %4")
+                                     .arg(i)
+                                     .arg(j)
+                                     .arg(actual)
+                                     .arg(expected)));
+        }
+    }
+}
+
+// Many lines that agree on long starts, case variants and repeats among them: more than the
+// sort shares between two threads, and starts longer than it follows eight bytes at a time.
+void TestHistory::linesThatBeginAlikeSortAsTheCollationDoes() {
+    QRandomGenerator random(20261222);
+    const QString letters = QStringLiteral("aAäÄb 1-");
+    const QList<int> startLengths{0, 3, 7, 8, 9, 15, 16, 17, 40, 1100};
+    QList<QString> starts;
+    for (int length : startLengths) {
+        QString start;
+        for (int i = 0; i < length; ++i)
+            start += letters[int(random.bounded(letters.size()))];
+        starts.append(start);
+    }
+    QStringList texts;
+    for (int i = 0; i < 30000; ++i) {
+        QString text = starts[int(random.bounded(starts.size()))];
+        const int tail = int(random.bounded(6));
+        for (int j = 0; j < tail; ++j)
+            text += letters[int(random.bounded(letters.size()))];
+        texts.append(text);
+    }
+    const QStringList actual = sortedUnique(texts);
+    const QStringList expected = collatedOnce(texts);
+    QCOMPARE(actual.size(), expected.size());
+    QCOMPARE(actual, expected);
+}
+
+// Reading the history sorted leaves repeated lines out as it goes; that must give what sorting
+// the whole read gives.
+void TestHistory::sortedReadIsTheSortOfTheRead_data() {
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray numbers = support::numberLines(2000, 70);
+    QByteArray between;
+    for (qsizetype i = 0; i < numbers.size(); i += 11)
+        between += numbers.mid(i, 11) + "\r\n";
+    QTest::newRow("blank lines after the numbers") << numbers + QByteArray("\r\n").repeated(3000);
+    QTest::newRow("a blank line after each number") << between;
+    QTest::newRow("two lines in turn") << QByteArray("Zug\r\nLok\r\n").repeated(500) + numbers;
+    QTest::newRow("case variants in turn") << QByteArray("Zug\r\nZUG\r\nzug\r\n").repeated(100);
+    QTest::newRow("a number appended after hand lines")
+        << QByteArray("\r\n\r\nZug\r\n") + numbers + "000 123-4\r\n";
+    QTest::newRow("byte order mark and repeats")
+        << QByteArray("\xef\xbb\xbf\r\n\r\n103 245-7\r\n\r\n");
+    QTest::newRow("UTF-16 with repeats") << QByteArray("\xff\xfeZ\0u\0g\0\r\0\n\0Z\0u\0g\0", 18);
+    QTest::newRow("CR and LF line ends mixed") << QByteArray("a\ra\na\r\na\n\rb\r\r");
+    QTest::newRow("a repeat appended after hand lines")
+        << QByteArray("\r\nZug\r\n") + numbers + numbers.mid(11 * 500, 11);
+    QTest::newRow("a number with LF alone among them") << numbers + "000 123-4\nZug\r\n";
+    QTest::newRow("a number at the end without its line break")
+        << "Zug\r\n" + numbers + "000 123-4";
+    QTest::newRow("a hand line equal to a number")
+        << numbers.left(110) + QByteArray("\xef\xbc\x90") + numbers.mid(1, 8) + "\r\n" +
+               numbers.mid(110);
+    // More hand-written bytes than a quarter of the numbers': read on as spans part-way.
+    QByteArray many;
+    for (int i = 0; i < 6000; ++i)
+        many += numbers.mid((i % 2000) * 11, 11) + "Notiz " + QByteArray::number(i % 4000) + "\r\n";
+    QTest::newRow("many hand lines among the numbers") << many;
+}
+
+void TestHistory::sortedReadIsTheSortOfTheRead() {
+    QFETCH(QByteArray, content);
+    HistoryList whole = HistoryList::fromFileContent(content);
+    SortUnique(whole);
+    HistoryList sorted = HistoryList::sortedFromFileContent(content);
+    QCOMPARE(sorted.entries(), whole.entries());
+    QCOMPARE(sorted.toFileContent(), whole.toFileContent());
+    for (qsizetype i = 0; i < whole.size(); i += 97)
+        QCOMPARE(sorted.bytes(i), whole.bytes(i));
+    // And what is done with such a list afterwards.
+    for (HistoryList *list : {&whole, &sorted}) {
+        list->append("Lok 2");
+        list->append("000 000-0");
+        SortUnique(*list);
+    }
+    QCOMPARE(sorted.entries(), whole.entries());
 }
 
 // A file as the program writes it is kept as it is, without spans; whatever happens to it must

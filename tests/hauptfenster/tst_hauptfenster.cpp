@@ -1,6 +1,8 @@
 // The main window: start-up, status bar, calculation panel and the standard error box.
+#include "checkdigit.h"
 #include "errorboundary.h"
 #include "mainwindowtest.h"
+#include "numberlines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -25,6 +28,8 @@ private slots:
 
     void mainPathShowsStoresAndCounts();
     void repeatedNumberLeavesListAndCount();
+    void calculationKeepsTheListInPlace_data();
+    void calculationKeepsTheListInPlace();
     void fieldsMoveFocusAndTurnGreen();
     void invalidInputWarnsAndLosesNothing_data();
     void invalidInputWarnsAndLosesNothing();
@@ -105,6 +110,56 @@ void TestHauptfenster::repeatedNumberLeavesListAndCount() {
     QCOMPARE(listed(), (QStringList{"000 000-0", "999 999-6"}));
     QCOMPARE(historyBytes(), QByteArray("000 000-0\r\n999 999-6\r\n"));
     QCOMPARE(countPanel(), QStringLiteral("2 gespeicherte Loknummern"));
+}
+
+// A long list scrolled to its middle (more rows than the list lays out in its first batch): a
+// calculation leaves the entries in view where they are; the new entry shows in its place
+// where that is in view or at its top. The entry selected stays so.
+void TestHauptfenster::calculationKeepsTheListInPlace_data() {
+    QTest::addColumn<QString>("baureihe");
+    QTest::addColumn<QString>("ordnungsnummer");
+    QTest::addColumn<bool>("newAtTop");
+    QTest::addColumn<bool>("newInView");
+    QTest::newRow("far below") << QStringLiteral("200") << QStringLiteral("000") << false << false;
+    QTest::newRow("among those in view")
+        << QStringLiteral("150") << QStringLiteral("015") << false << true;
+    QTest::newRow("right at the top")
+        << QStringLiteral("149") << QStringLiteral("999") << true << true;
+    QTest::newRow("far above") << QStringLiteral("100") << QStringLiteral("001") << false << false;
+}
+
+void TestHauptfenster::calculationKeepsTheListInPlace() {
+    QFETCH(QString, baureihe);
+    QFETCH(QString, ordnungsnummer);
+    QFETCH(bool, newAtTop);
+    QFETCH(bool, newInView);
+    // 000 000-0, 000 010-0 ... 299 990-0; row 15000 is 150 000-0.
+    writeHistory(support::numberLines(30000, 100));
+    startWindow();
+    auto *list = control<QListView>("ListBox1");
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    list->scrollTo(list->model()->index(15000, 0), QAbstractItemView::PositionAtTop);
+    const auto topText = [list] { return list->indexAt(QPoint(0, 0)).data().toString(); };
+    QCOMPARE(topText(), QStringLiteral("150 000-0"));
+    // One below the top selected, as for a web search.
+    const QRect second = list->visualRect(list->model()->index(15001, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+
+    calculate(baureihe, ordnungsnummer);
+    const QString added =
+        FormatLoknummer(baureihe, ordnungsnummer, ComputeCheckDigit(baureihe, ordnungsnummer));
+    QCOMPARE(list->model()->rowCount(), 30001);
+    // Through the list's later layout batches too.
+    for (int i = 0; i < 10; ++i)
+        QTest::qWait(20);
+    QCOMPARE(topText(), newAtTop ? added : QStringLiteral("150 000-0"));
+    const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                       added, 1, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(list->viewport()->rect().intersects(list->visualRect(found.first())), newInView);
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().data().toString(), QStringLiteral("150 010-0"));
 }
 
 void TestHauptfenster::fieldsMoveFocusAndTurnGreen() {
