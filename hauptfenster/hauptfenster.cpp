@@ -111,7 +111,6 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     , m_firstRead(std::async(std::launch::async, [file = m_history] { return file.ReadHistory(); }))
     , m_model(new HistoryModel(this))
     , PopupMenu1(new QMenu(this))
-    , SaveDialog1(new QFileDialog(this, QStringLiteral("Save file as")))
     , Timer1(new QTimer(this)) {
     ui->setupUi(this);
     setFixedSize(600, 413);
@@ -124,13 +123,6 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions(
         {ui->MenuItem1, ui->MenuItem2, ui->MenuItem3, ui->MenuItem4, ui->MenuItem5});
-
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setNameFilter(QStringLiteral("Textdateien (*.txt)"));
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -397,13 +389,28 @@ QString TForm1::SelectedEntry() const {
     return entry;
 }
 
+QFileDialog *TForm1::saveDialog() {
+    if (SaveDialog1)
+        return SaveDialog1;
+    SaveDialog1 = new QFileDialog(this, QStringLiteral("Save file as"));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setNameFilter(QStringLiteral("Textdateien (*.txt)"));
+    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    return SaveDialog1;
+}
+
 void TForm1::exportList() {
-    if (gui::execModal(SaveDialog1) != QDialog::Accepted)
+    QFileDialog *dialog = saveDialog();
+    if (gui::execModal(dialog) != QDialog::Accepted)
         return;
-    const QString chosen = SaveDialog1->selectedFiles().value(0);
+    const QString chosen = dialog->selectedFiles().value(0);
     if (chosen.isEmpty())
         return;
-    SaveDialog1->selectFile(chosen);
+    // The next export starts where this one went.
+    dialog->selectFile(chosen);
     try {
         writeNewFile(chosen, m_model->list().toFileContent());
     } catch (const FileExistsError &) {

@@ -77,6 +77,7 @@ private:
 
     QString SelectedEntry() const;
     void exportList();
+    QFileDialog *saveDialog();
     void printList();
     void clearList();
     void searchWeb();
@@ -88,7 +89,8 @@ private:
     std::future<HistoryList> m_firstRead;
     HistoryModel *m_model;
     QMenu *PopupMenu1;
-    QFileDialog *SaveDialog1;
+    // Built on the first export: a file dialog takes as long to build as the rest of the window.
+    QFileDialog *SaveDialog1 = nullptr;
     QTimer *Timer1;
     QDialog *m_about = nullptr;
     QString UserName;

@@ -137,7 +137,8 @@ void TestHauptfenster::calculationKeepsTheListInPlace() {
     writeHistory(support::numberLines(30000, 100));
     startWindow();
     auto *list = control<QListView>("ListBox1");
-    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    // Once the list has laid out all its rows, in batches after the window is shown.
+    QTRY_VERIFY(list->visualRect(list->model()->index(29999, 0)).isValid());
     list->scrollTo(list->model()->index(15000, 0), QAbstractItemView::PositionAtTop);
     const auto topText = [list] { return list->indexAt(QPoint(0, 0)).data().toString(); };
     QCOMPARE(topText(), QStringLiteral("150 000-0"));
