@@ -2,6 +2,7 @@
 #include "historyfile.h"
 
 #include "errors.h"
+#include "parallel.h"
 #include "safewrite.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,53 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <vector>
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
 #endif
 
 namespace {
+
+// A large history read in parts at once, each part by a thread of its own, into data: the
+// copy from the system's cache and the first touch of the fresh buffer are what reading a
+// million numbers costs, and one core does not reach the speed of memory here. False where
+// any part came short or failed; the file is then read again as usual, which reports the
+// error or takes what the file holds by then.
+bool readInParts(QFile &file, char *data, qint64 size) {
+#if defined(Q_OS_UNIX)
+    const std::size_t parts = parallel::threadsFor(std::size_t(size / 11));
+    const int fd = file.handle();
+    if (parts < 2 || fd < 0)
+        return false;
+    std::vector<char> complete(parts, 0);
+    parallel::inParallel(parts, [&](std::size_t part) {
+        qint64 from = size * qint64(part) / qint64(parts);
+        const qint64 to = size * qint64(part + 1) / qint64(parts);
+        while (from < to) {
+            const ssize_t n = ::pread(fd, data + from, std::size_t(to - from), off_t(from));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            from += n;
+        }
+        complete[part] = 1;
+    });
+    return std::all_of(complete.begin(), complete.end(), [](char c) { return c != 0; }) &&
+           file.seek(size);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+    return false;
+#endif
+}
 
 // The whole of an open file. A history of a million numbers is 11 MB: its buffer is taken in
 // pages of 2 MB where the system offers them, rather than 2,700 pages of 4 KB, each of which
@@ -32,7 +74,7 @@ QByteArray readWhole(QFile &file) {
     if (last > first)
         madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 #endif
-    qint64 got = 0;
+    qint64 got = readInParts(file, content.data(), expected) ? expected : 0;
     while (got < expected) {
         const qint64 n = file.read(content.data() + got, expected - got);
         if (n <= 0)

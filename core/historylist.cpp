@@ -3,6 +3,7 @@
 
 #include "collation.h"
 #include "errors.h"
+#include "parallel.h"
 
 #include <QStringDecoder>
 #include <QtEndian>
@@ -516,43 +517,6 @@ SpanIterator sortNumbers(const char *data, SpanIterator begin, SpanIterator sort
                        [&key](const Span &a, const Span &b) { return key(a) == key(b); });
 }
 
-// How many threads share the work on count lines: one for a few, for many as many as there are
-// cores, up to four (a million hand-written lines take the collation about half a second of
-// one core).
-std::size_t threadsFor(std::size_t count) {
-    if (count < 20000)
-        return 1;
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-}
-
-// Runs work(0) to work(parts - 1), each but the first on a thread of its own, the first here;
-// the first exception any of them throws is thrown here once all have ended.
-template <typename Work> void inParallel(std::size_t parts, const Work &work) {
-    std::vector<std::exception_ptr> failures(parts);
-    std::vector<std::thread> threads;
-    const auto run = [&](std::size_t part) {
-        try {
-            work(part);
-        } catch (...) {
-            failures[part] = std::current_exception();
-        }
-    };
-    try {
-        for (std::size_t part = 1; part < parts; ++part)
-            threads.emplace_back(run, part);
-    } catch (...) {
-        // No thread to be had: the rest here.
-        for (std::size_t part = threads.size() + 1; part < parts; ++part)
-            run(part);
-    }
-    run(0);
-    for (std::thread &t : threads)
-        t.join();
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-}
-
 // The collation's sort keys of many texts, in one buffer for each thread that wrote them: a
 // million keys cost their bytes and four more each, not an object each.
 class SortKeys {
@@ -560,11 +524,11 @@ public:
     // The keys of text(0) to text(count - 1).
     template <typename Text>
     SortKeys(std::size_t count, const Text &text)
-        : m_parts(threadsFor(count))
+        : m_parts(parallel::threadsFor(count))
         , m_partSize(std::max<std::size_t>((count + m_parts - 1) / m_parts, 1))
         , m_offsets(count + m_parts)
         , m_keys(m_parts) {
-        inParallel(m_parts, [&](std::size_t part) {
+        parallel::inParallel(m_parts, [&](std::size_t part) {
             const std::size_t from = std::min(count, part * m_partSize);
             const std::size_t to = std::min(count, from + m_partSize);
             std::string &keys = m_keys[part];
@@ -669,7 +633,7 @@ void sortAllByKeys(std::vector<Ranked> &order, const SortKeys &keys) {
         r.head = headAt(keys[r.line], 0);
     Ranked *const begin = order.data();
     Ranked *const end = begin + order.size();
-    const std::size_t parts = threadsFor(order.size());
+    const std::size_t parts = parallel::threadsFor(order.size());
     if (parts == 1) {
         sortByHeads(begin, end, 0, keys);
         return;
@@ -685,8 +649,8 @@ void sortAllByKeys(std::vector<Ranked> &order, const SortKeys &keys) {
                                         [pivot](const Ranked &r) { return r.head < pivot; }));
     }
     bounds.push_back(end);
-    inParallel(parts,
-               [&](std::size_t part) { sortByHeads(bounds[part], bounds[part + 1], 0, keys); });
+    parallel::inParallel(
+        parts, [&](std::size_t part) { sortByHeads(bounds[part], bounds[part + 1], 0, keys); });
 }
 
 QString textOf(const char *data, const Span &s) {

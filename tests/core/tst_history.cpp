@@ -340,6 +340,9 @@ void TestHistory::reloadNormalisesFile_data() {
     QTest::newRow("single line break keeps one empty line")
         << QByteArray("\r\n") << QByteArray("\r\n");
     QTest::newRow("empty file stays empty") << QByteArray() << QByteArray();
+    // Long enough to be read in parts at once, of a size no number of parts divides.
+    QTest::newRow("long history, shuffled") << support::numberLines(40000, 70, 0, true) + "Zug\r\n"
+                                            << support::numberLines(40000, 70) + "Zug\r\n";
 }
 
 void TestHistory::reloadNormalisesFile() {
