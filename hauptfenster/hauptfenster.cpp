@@ -115,9 +115,6 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     ui->setupUi(this);
     setFixedSize(600, 413);
     fitToFont();
-    // A full history has a million rows: laid out in batches, the window opens at once.
-    ui->ListBox1->setLayoutMode(QListView::Batched);
-    ui->ListBox1->setBatchSize(10000);
     ui->ListBox1->setModel(m_model);
 
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -353,8 +350,7 @@ TForm1::ListPlace TForm1::listPlace() const {
 // After the list has been read again: the entries the user was looking at stay where they were,
 // and a new entry among them or at their top shows in its place; the entry selected stays so. Where
 // the new entry sorts before the top one, the list moves on by its row, so that it does not push
-// the others down. The list is laid out whole at once for this (in batches, its scroll range would
-// not yet reach the place).
+// the others down.
 void TForm1::keepListPlace(const ListPlace &place) {
     if (place.row < 0)
         return;
@@ -364,9 +360,8 @@ void TForm1::keepListPlace(const ListPlace &place) {
         return i >= 0 && i < list.size() && list.bytes(i) == bytes;
     };
     QListView *view = ui->ListBox1;
-    view->setLayoutMode(QListView::SinglePass);
+    // The scroll range of the list as it is now.
     view->doItemsLayout();
-    view->setLayoutMode(QListView::Batched);
     int value = place.value;
     if (!entryIs(row, place.top) && entryIs(row + 1, place.top) && entryIs(row, place.before))
         value += view->visualRect(m_model->index(0)).height();
