@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -30,6 +31,9 @@ private slots:
     void repeatedNumberLeavesListAndCount();
     void calculationKeepsTheListInPlace_data();
     void calculationKeepsTheListInPlace();
+    void millionEntriesByKeysAndMouse();
+    void longEntryScrollsSideways();
+    void selectedRowIsPainted();
     void fieldsMoveFocusAndTurnGreen();
     void invalidInputWarnsAndLosesNothing_data();
     void invalidInputWarnsAndLosesNothing();
@@ -161,6 +165,121 @@ void TestHauptfenster::calculationKeepsTheListInPlace() {
     const QModelIndexList selected = list->selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.first().data().toString(), QStringLiteral("150 010-0"));
+}
+
+// A full history walked through as a user would: every row the keys or the mouse reach is the
+// entry of the file at that place, shown whole, and the list ends with its last entry at the
+// bottom.
+void TestHauptfenster::millionEntriesByKeysAndMouse() {
+    const QByteArray content = support::numberLines(1000000, 9);
+    writeHistory(content);
+    startWindow();
+    auto *list = control<QListView>("ListBox1");
+    QTRY_COMPARE(list->model()->rowCount(), 1000000);
+    list->setFocus();
+    const auto entryAt = [&content](int row) {
+        return QString::fromLatin1(content.mid(row * 11, 9));
+    };
+    const auto current = [list] { return list->currentIndex().data().toString(); };
+    const auto shownWhole = [list](int row) {
+        return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
+    };
+
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(current(), entryAt(0));
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(current(), entryAt(0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(current(), entryAt(2));
+    QTest::keyClick(list, Qt::Key_PageDown);
+    const int paged = list->currentIndex().row();
+    QVERIFY2(paged > 3, qPrintable(QString::number(paged)));
+    QCOMPARE(current(), entryAt(paged));
+    QVERIFY(shownWhole(paged));
+
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(current(), entryAt(999999));
+    QVERIFY(shownWhole(999999));
+    const QRect last = list->visualRect(list->model()->index(999999, 0));
+    QCOMPARE(last.bottom(), list->viewport()->rect().bottom());
+    QCOMPARE(list->indexAt(QPoint(1, list->viewport()->height() - 1)).row(), 999999);
+    // Below the last row there is none to hit.
+    QVERIFY(!list->indexAt(QPoint(1, list->viewport()->height() + 5)).isValid());
+    QTest::keyClick(list, Qt::Key_PageUp);
+    QVERIFY(list->currentIndex().row() < 999999);
+    QVERIFY(shownWhole(list->currentIndex().row()));
+
+    // The second row in view, clicked.
+    const int second = list->indexAt(QPoint(1, 1)).row() + 1;
+    const QRect rect = list->visualRect(list->model()->index(second, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(current(), entryAt(second));
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().data().toString(), entryAt(second));
+}
+
+// An entry wider than the list can be scrolled to its end; a list of numbers alone has no
+// horizontal scroll bar.
+void TestHauptfenster::longEntryScrollsSideways() {
+    const QByteArray numbers = support::numberLines(100, 1000);
+    writeHistory(numbers);
+    startWindow();
+    auto *list = control<QListView>("ListBox1");
+    QTest::qWait(50);
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+
+    const QByteArray longEntry = "\xc3\x9c"
+                                 "berf\xc3\xbchrung nach K\xc3\xb6ln Hbf, Zuglok vorne";
+    writeHistory(numbers + longEntry + "\r\n");
+    startWindow();
+    list = control<QListView>("ListBox1");
+    const QModelIndex row = list->model()->index(100, 0);
+    QCOMPARE(row.data().toString(), QString::fromUtf8(longEntry));
+    list->scrollTo(row);
+    QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    const QRect rect = list->visualRect(row);
+    QCOMPARE(rect.right(), list->viewport()->rect().right());
+    QVERIFY(list->viewport()->rect().contains(rect.topRight()));
+    QVERIFY(rect.width() >= list->fontMetrics().horizontalAdvance(QString::fromUtf8(longEntry)));
+}
+
+// The row selected is drawn in the selection's colour, the others are not.
+void TestHauptfenster::selectedRowIsPainted() {
+    writeHistory(support::numberLines(50, 1000));
+    startWindow();
+    auto *list = control<QListView>("ListBox1");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTRY_COMPARE(list->currentIndex().row(), 1);
+    const QImage image = list->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto share = [&](int row, const auto &counts) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        int hits = 0;
+        int all = 0;
+        for (int y = int(rect.top() * ratio); y < int((rect.bottom() + 1) * ratio); ++y)
+            for (int x = int(rect.left() * ratio); x < int((rect.right() + 1) * ratio); ++x) {
+                ++all;
+                hits += counts(image.pixelColor(x, y)) ? 1 : 0;
+            }
+        return double(hits) / std::max(all, 1);
+    };
+    // The style draws the selection as a gradient of the highlight's hue.
+    const auto isHighlight = [&highlight](const QColor &c) {
+        return c.hsvSaturation() > 100 && std::abs(c.hsvHue() - highlight.hsvHue()) < 15;
+    };
+    const auto isDark = [](const QColor &c) { return c.lightness() < 80; };
+    QVERIFY2(share(1, isHighlight) > 0.5, qPrintable(QString::number(share(1, isHighlight))));
+    QCOMPARE(share(0, isHighlight), 0.0);
+    QCOMPARE(share(2, isHighlight), 0.0);
+    // Every row shows its text.
+    for (int row : {0, 2, 3})
+        QVERIFY(share(row, isDark) > 0.02);
 }
 
 void TestHauptfenster::fieldsMoveFocusAndTurnGreen() {
