@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <limits>
@@ -260,4 +261,15 @@ void HistoryListView::changeEvent(QEvent *event) {
         scheduleDelayedItemsLayout();
     }
     QListView::changeEvent(event);
+}
+
+// The scroll bar for a wide entry comes when that entry is first shown, and takes the bottom of
+// the view: the current row stays shown whole if it was.
+void HistoryListView::resizeEvent(QResizeEvent *event) {
+    const QRect current = visualRect(currentIndex());
+    const bool shown =
+        current.isValid() && current.top() >= 0 && current.bottom() < event->oldSize().height();
+    QListView::resizeEvent(event);
+    if (shown && visualRect(currentIndex()).bottom() >= viewport()->height())
+        scrollTo(currentIndex());
 }

@@ -237,8 +237,16 @@ void TestHauptfenster::longEntryScrollsSideways() {
     list = control<QListView>("ListBox1");
     const QModelIndex row = list->model()->index(100, 0);
     QCOMPARE(row.data().toString(), QString::fromUtf8(longEntry));
-    list->scrollTo(row);
+    // Reached with End: the scroll bar it brings does not cover it.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->currentIndex(), row);
     QTRY_VERIFY(list->horizontalScrollBar()->maximum() > 0);
+    const auto wholeInHeight = [list, row] {
+        const QRect rect = list->visualRect(row);
+        return rect.top() >= 0 && rect.bottom() <= list->viewport()->rect().bottom();
+    };
+    QTRY_VERIFY(wholeInHeight());
     list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
     const QRect rect = list->visualRect(row);
     QCOMPARE(rect.right(), list->viewport()->rect().right());
