@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -21,16 +22,16 @@ int showWindow(int argc, char **argv, const QString &history) {
     return QApplication::exec();
 }
 
-double medianStartMs(const QString &history, int runs) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QProcess child;
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), history});
-        child.waitForFinished(-1);
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+double startMs(const QString &history) {
+    QProcess child;
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), history});
+    child.waitForFinished(-1);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
 }
@@ -49,10 +50,19 @@ int main(int argc, char **argv) {
     const QString full = dir.filePath(QStringLiteral("Statistik.log"));
     writeFile(full, historyContent(1000000, false));
 
-    const double emptyMs = medianStartMs(empty, 9);
-    const double fullMs = medianStartMs(full, 9);
-    std::printf("Start to window shown (median of 9, offscreen): empty history %.1f ms, "
+    // In turn, so that both meet the machine as the other does.
+    constexpr int kRuns = 25;
+    std::vector<double> emptyRuns;
+    std::vector<double> fullRuns;
+    for (int i = 0; i < kRuns; ++i) {
+        emptyRuns.push_back(startMs(empty));
+        fullRuns.push_back(startMs(full));
+    }
+    const double emptyMs = median(emptyRuns);
+    const double fullMs = median(fullRuns);
+    std::printf("Start to window shown and the program ended (median of %d, in turn, offscreen): "
+                "empty history %.1f ms, "
                 "1,000,000 entries %.1f ms (+%.0f%%)\n",
-                emptyMs, fullMs, (fullMs / emptyMs - 1) * 100);
+                kRuns, emptyMs, fullMs, (fullMs / emptyMs - 1) * 100);
     return 0;
 }
