@@ -61,14 +61,19 @@ QRect HistoryListView::rowRect(int first, int last) const {
     return {-horizontalOffset(), top, rowWidth(), bottom - top};
 }
 
-void HistoryListView::widenFor(int first, int last) {
+int HistoryListView::widestOf(int first, int last) const {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    int widest = m_widest;
+    int widest = 0;
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
         widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
     }
+    return widest;
+}
+
+void HistoryListView::widenFor(int first, int last) {
+    const int widest = widestOf(first, last);
     if (widest <= m_widest)
         return;
     // The scroll bar takes the new width once this paint is done.
@@ -126,7 +131,10 @@ void HistoryListView::scrollTo(const QModelIndex &index, ScrollHint hint) {
 
 void HistoryListView::doItemsLayout() {
     m_rowHeight = 0;
-    m_widest = 0;
+    // As wide as the rows now in view need: a wide entry that stays in view keeps its scroll bar.
+    const qint64 top = verticalOffset();
+    const auto [first, last] = rowsBetween(top, top + viewport()->height() - 1);
+    m_widest = first <= last ? widestOf(first, last) : 0;
     // Scroll bars and a repaint: there is nothing to lay out.
     QAbstractItemView::doItemsLayout();
 }
@@ -216,6 +224,16 @@ void HistoryListView::updateGeometries() {
 
 void HistoryListView::scrollContentsBy(int dx, int dy) {
     viewport()->scroll(dx, dy);
+    if (dy == 0)
+        return;
+    // Rows that come into view may be wider than any before.
+    const qint64 top = verticalOffset();
+    const auto [first, last] = rowsBetween(top, top + viewport()->height() - 1);
+    const int widest = first <= last ? widestOf(first, last) : 0;
+    if (widest > m_widest) {
+        m_widest = widest;
+        updateGeometries();
+    }
 }
 
 // As QListView paints its rows, for the rows in the area only.

@@ -40,7 +40,9 @@ private:
     std::pair<int, int> rowsBetween(qint64 top, qint64 bottom) const;
     QRect rowRect(int first, int last) const;
     int rowWidth() const;
-    // Widens the rows to the widest of those from first to last, as their texts need.
+    // The width the widest of the rows from first to last needs for its text.
+    int widestOf(int first, int last) const;
+    // Widens the rows to the widest of those from first to last.
     void widenFor(int first, int last);
 
     mutable int m_rowHeight = 0;

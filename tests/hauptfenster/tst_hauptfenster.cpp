@@ -252,6 +252,12 @@ void TestHauptfenster::longEntryScrollsSideways() {
     QCOMPARE(rect.right(), list->viewport()->rect().right());
     QVERIFY(list->viewport()->rect().contains(rect.topRight()));
     QVERIFY(rect.width() >= list->fontMetrics().horizontalAdvance(QString::fromUtf8(longEntry)));
+
+    // A calculation far above leaves the wide entry in view, and its scroll bar with it.
+    calculate(QStringLiteral("000"), QStringLiteral("001"));
+    QCOMPARE(list->model()->rowCount(), 102);
+    QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(wholeInHeight());
 }
 
 // The row selected is drawn in the selection's colour, the others are not.
