@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -71,7 +72,8 @@ int child(int argc, char **argv, const QString &mode, const QString &history,
     watch.painted = false;
     QElapsedTimer timer;
     timer.start();
-    window.findChild<QAbstractButton *>(QStringLiteral("ButtonRECH"))->click();
+    QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("ButtonRECH")),
+                      Qt::LeftButton);
     const double fileMs = double(timer.nsecsElapsed()) / 1e6;
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -106,8 +108,8 @@ Figures runChild(const QString &mode, const QString &source, const QString &work
 
 // Medians of runs of a child for each history, the histories in turn, so that each meets the
 // machine as the others do.
-std::vector<Figures> measure(const QString &mode, const QStringList &sources,
-                             const QString &work, int runs) {
+std::vector<Figures> measure(const QString &mode, const QStringList &sources, const QString &work,
+                             int runs) {
     std::vector<std::vector<Figures>> all(std::size_t(sources.size()));
     for (int i = 0; i < runs; ++i)
         for (qsizetype s = 0; s < sources.size(); ++s)
