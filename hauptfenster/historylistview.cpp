@@ -50,6 +50,11 @@ std::pair<int, int> HistoryListView::rowsBetween(qint64 top, qint64 bottom) cons
     return {int(std::max<qint64>(top, 0) / height), int(std::min(bottom / height, count - 1))};
 }
 
+std::pair<int, int> HistoryListView::rowsInView() const {
+    const qint64 top = verticalOffset();
+    return rowsBetween(top, top + viewport()->height() - 1);
+}
+
 int HistoryListView::rowWidth() const {
     return std::max(viewport()->width(), m_widest);
 }
@@ -82,9 +87,13 @@ void HistoryListView::widenFor(int first, int last) {
         this, [this] { updateGeometries(); }, Qt::QueuedConnection);
 }
 
+bool HistoryListView::isRow(const QModelIndex &index) const {
+    return index.isValid() && index.model() == model() && index.parent() == rootIndex() &&
+           index.column() == modelColumn();
+}
+
 QRect HistoryListView::visualRect(const QModelIndex &index) const {
-    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() ||
-        index.column() != modelColumn())
+    if (!isRow(index))
         return {};
     return rowRect(index.row(), index.row());
 }
@@ -99,7 +108,7 @@ QModelIndex HistoryListView::indexAt(const QPoint &point) const {
 }
 
 void HistoryListView::scrollTo(const QModelIndex &index, ScrollHint hint) {
-    if (!visualRect(index).isValid())
+    if (!isRow(index))
         return;
     // The scroll range of the rows as they are now.
     executeDelayedItemsLayout();
@@ -132,9 +141,8 @@ void HistoryListView::scrollTo(const QModelIndex &index, ScrollHint hint) {
 void HistoryListView::doItemsLayout() {
     m_rowHeight = 0;
     // As wide as the rows now in view need: a wide entry that stays in view keeps its scroll bar.
-    const qint64 top = verticalOffset();
-    const auto [first, last] = rowsBetween(top, top + viewport()->height() - 1);
-    m_widest = first <= last ? widestOf(first, last) : 0;
+    const auto [first, last] = rowsInView();
+    m_widest = widestOf(first, last);
     // Scroll bars and a repaint: there is nothing to lay out.
     QAbstractItemView::doItemsLayout();
 }
@@ -227,9 +235,8 @@ void HistoryListView::scrollContentsBy(int dx, int dy) {
     if (dy == 0)
         return;
     // Rows that come into view may be wider than any before.
-    const qint64 top = verticalOffset();
-    const auto [first, last] = rowsBetween(top, top + viewport()->height() - 1);
-    const int widest = first <= last ? widestOf(first, last) : 0;
+    const auto [first, last] = rowsInView();
+    const int widest = widestOf(first, last);
     if (widest > m_widest) {
         m_widest = widest;
         updateGeometries();

@@ -35,12 +35,15 @@ protected:
 
 private:
     int rows() const;
+    // Whether index is one of the rows this view shows.
+    bool isRow(const QModelIndex &index) const;
     int rowHeight() const;
     // The rows from the one at content position top to the one at bottom, limited to the list.
     std::pair<int, int> rowsBetween(qint64 top, qint64 bottom) const;
+    std::pair<int, int> rowsInView() const;
     QRect rowRect(int first, int last) const;
     int rowWidth() const;
-    // The width the widest of the rows from first to last needs for its text.
+    // The width the widest of the rows from first to last needs for its text; 0 for none.
     int widestOf(int first, int last) const;
     // Widens the rows to the widest of those from first to last.
     void widenFor(int first, int last);
