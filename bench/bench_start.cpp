@@ -31,11 +31,6 @@ double startMs(const QString &history) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv) {

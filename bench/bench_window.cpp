@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,15 +117,14 @@ std::vector<Figures> measure(const QString &mode, const QStringList &sources, co
             all[std::size_t(s)].push_back(runChild(mode, sources[s], work));
     std::vector<Figures> medians;
     for (const std::vector<Figures> &runsOfOne : all) {
-        const auto median = [&runsOfOne](auto field) {
+        const auto medianOf = [&runsOfOne](auto field) {
             std::vector<double> v;
             for (const Figures &f : runsOfOne)
                 v.push_back(double(f.*field));
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
+            return median(std::move(v));
         };
-        medians.push_back({median(&Figures::fileMs), median(&Figures::paintMs),
-                           median(&Figures::startMs), long(median(&Figures::peakKiB))});
+        medians.push_back({medianOf(&Figures::fileMs), medianOf(&Figures::paintMs),
+                           medianOf(&Figures::startMs), long(medianOf(&Figures::peakKiB))});
     }
     return medians;
 }

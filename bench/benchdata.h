@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <vector>
 
 // The n numbers 0, step, 2 step ... as "ddd ddd-d" lines; the step spreads them over the whole
 // number space and leaves room for a new one.
@@ -17,4 +18,10 @@ inline QByteArray historyContent(int n, bool shuffled) {
 inline bool writeFile(const QString &path, const QByteArray &content) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+}
+
+// The middle of some measurements (the upper one of an even number).
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }

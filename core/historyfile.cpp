@@ -30,6 +30,7 @@ namespace {
 // error or takes what the file holds by then.
 bool readInParts(QFile &file, char *data, qint64 size) {
 #if defined(Q_OS_UNIX)
+    // As many parts as for the lines of a file of numbers of this size (11 bytes a line).
     const std::size_t parts = parallel::threadsFor(std::size_t(size / 11));
     const int fd = file.handle();
     if (parts < 2 || fd < 0)

@@ -59,6 +59,13 @@ inline std::uint32_t numberKey(QByteArrayView entry) {
     return numberKey(entry.data(), entry.size());
 }
 
+// The key of the record "ddd ddd-d" CR LF at p, before end; kNotNumber for anything else.
+inline std::uint32_t recordKey(const char *p, const char *end) {
+    if (end - p < kRecord || p[9] != '\r' || p[10] != '\n')
+        return kNotNumber;
+    return numberKey(p, kRecordEntry);
+}
+
 // The lines from p up to the next LF or to end: CR, LF and CR LF each end a line, and a CR
 // inside a line ends it too. Each goes to add(from, to); returns where the next line begins.
 // LF is found with memchr (the usual CR LF and LF files), then the CRs before it.
@@ -122,10 +129,10 @@ HistoryList HistoryList::split(QByteArray content, bool foldRepeats) {
     // The numbers at the start as the program writes them, "ddd ddd-d" CR LF, 11 bytes apart: a
     // file of them alone needs no spans.
     NumbersRead lead;
-    for (const char *p = content.constData(), *end = p + content.size(); end - p >= kRecord;
-         p += kRecord) {
-        const std::uint32_t key = numberKey(p, kRecordEntry);
-        if (key == kNotNumber || p[9] != '\r' || p[10] != '\n')
+    const char *const end = content.constData() + content.size();
+    for (const char *p = content.constData();; p += kRecord) {
+        const std::uint32_t key = recordKey(p, end);
+        if (key == kNotNumber)
             break;
         lead.add(key);
     }
@@ -141,7 +148,7 @@ HistoryList HistoryList::split(QByteArray content, bool foldRepeats) {
         return list;
     }
     list.m_buffer = std::move(content);
-    list.m_spans.reserve(std::size_t(list.m_buffer.size() / 11 + 1));
+    list.m_spans.reserve(std::size_t(list.m_buffer.size() / kRecord + 1));
     list.appendLines(list.m_buffer.constData(), list.m_buffer.constData() + list.m_buffer.size(),
                      false, true);
     if (list.m_spans.size() < list.m_spans.capacity() / 2)
@@ -174,23 +181,20 @@ void HistoryList::splitNumbersFirst(HistoryList &list, QByteArray content, Numbe
     };
     const char *p = records;
     while (p < end) {
-        if (end - p >= kRecord && p[9] == '\r' && p[10] == '\n') {
-            const std::uint32_t key = numberKey(p, kRecordEntry);
-            if (key != kNotNumber) {
-                numbers.add(key);
-                if (records != p) {
-                    // Eleven bytes down, read before written (the two may overlap).
-                    std::uint64_t head;
-                    std::uint64_t tail;
-                    std::memcpy(&head, p, 8);
-                    std::memcpy(&tail, p + 3, 8);
-                    std::memcpy(records, &head, 8);
-                    std::memcpy(records + 3, &tail, 8);
-                }
-                records += kRecord;
-                p += kRecord;
-                continue;
+        if (const std::uint32_t key = recordKey(p, end); key != kNotNumber) {
+            numbers.add(key);
+            if (records != p) {
+                // Eleven bytes down, read before written (the two may overlap).
+                std::uint64_t head;
+                std::uint64_t tail;
+                std::memcpy(&head, p, 8);
+                std::memcpy(&tail, p + 3, 8);
+                std::memcpy(records, &head, 8);
+                std::memcpy(records + 3, &tail, 8);
             }
+            records += kRecord;
+            p += kRecord;
+            continue;
         }
         if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') {
             // A blank line, and the blank lines right after it: repeats of it.

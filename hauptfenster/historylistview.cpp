@@ -35,7 +35,7 @@ int HistoryListView::rowHeight() const {
         return m_rowHeight;
     if (rows() == 0)
         return std::max(fontMetrics().height(), 1);
-    const QModelIndex first = model()->index(0, modelColumn(), rootIndex());
+    const QModelIndex first = indexOf(0);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     m_rowHeight = std::max(itemDelegateForIndex(first)->sizeHint(option, first).height(), 1);
@@ -50,9 +50,13 @@ std::pair<int, int> HistoryListView::rowsBetween(qint64 top, qint64 bottom) cons
     return {int(std::max<qint64>(top, 0) / height), int(std::min(bottom / height, count - 1))};
 }
 
-std::pair<int, int> HistoryListView::rowsInView() const {
-    const qint64 top = verticalOffset();
-    return rowsBetween(top, top + viewport()->height() - 1);
+std::pair<int, int> HistoryListView::rowsIn(const QRect &area) const {
+    return rowsBetween(qint64(area.top()) + verticalOffset(),
+                       qint64(area.bottom()) + verticalOffset());
+}
+
+QModelIndex HistoryListView::indexOf(int row) const {
+    return model()->index(row, modelColumn(), rootIndex());
 }
 
 int HistoryListView::rowWidth() const {
@@ -66,25 +70,15 @@ QRect HistoryListView::rowRect(int first, int last) const {
     return {-horizontalOffset(), top, rowWidth(), bottom - top};
 }
 
-int HistoryListView::widestOf(int first, int last) const {
+bool HistoryListView::widenTo(std::pair<int, int> rows) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    int widest = 0;
-    for (int row = first; row <= last; ++row) {
-        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
-        widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    const int before = m_widest;
+    for (int row = rows.first; row <= rows.second; ++row) {
+        const QModelIndex index = indexOf(row);
+        m_widest = std::max(m_widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
     }
-    return widest;
-}
-
-void HistoryListView::widenFor(int first, int last) {
-    const int widest = widestOf(first, last);
-    if (widest <= m_widest)
-        return;
-    // The scroll bar takes the new width once this paint is done.
-    m_widest = widest;
-    QMetaObject::invokeMethod(
-        this, [this] { updateGeometries(); }, Qt::QueuedConnection);
+    return m_widest > before;
 }
 
 bool HistoryListView::isRow(const QModelIndex &index) const {
@@ -104,7 +98,7 @@ QModelIndex HistoryListView::indexAt(const QPoint &point) const {
     const int x = point.x() + horizontalOffset();
     if (first > last || x < 0 || x >= rowWidth())
         return {};
-    return model()->index(first, modelColumn(), rootIndex());
+    return indexOf(first);
 }
 
 void HistoryListView::scrollTo(const QModelIndex &index, ScrollHint hint) {
@@ -141,8 +135,8 @@ void HistoryListView::scrollTo(const QModelIndex &index, ScrollHint hint) {
 void HistoryListView::doItemsLayout() {
     m_rowHeight = 0;
     // As wide as the rows now in view need: a wide entry that stays in view keeps its scroll bar.
-    const auto [first, last] = rowsInView();
-    m_widest = widestOf(first, last);
+    m_widest = 0;
+    widenTo(rowsIn(viewport()->rect()));
     // Scroll bars and a repaint: there is nothing to lay out.
     QAbstractItemView::doItemsLayout();
 }
@@ -179,7 +173,7 @@ QModelIndex HistoryListView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     case MoveRight:
         return current;
     }
-    return model()->index(std::clamp(row, 0, count - 1), modelColumn(), rootIndex());
+    return indexOf(std::clamp(row, 0, count - 1));
 }
 
 int HistoryListView::horizontalOffset() const {
@@ -196,13 +190,11 @@ bool HistoryListView::isIndexHidden(const QModelIndex &) const {
 
 void HistoryListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) {
     const QRect area = rect.normalized();
-    const auto [first, last] = rowsBetween(qint64(area.top()) + verticalOffset(),
-                                           qint64(area.bottom()) + verticalOffset());
+    const auto [first, last] = rowsIn(area);
     QItemSelection selection;
     if (first <= last && area.right() + horizontalOffset() >= 0 &&
         area.left() + horizontalOffset() < rowWidth())
-        selection.select(model()->index(first, modelColumn(), rootIndex()),
-                         model()->index(last, modelColumn(), rootIndex()));
+        selection.select(indexOf(first), indexOf(last));
     selectionModel()->select(selection, command);
 }
 
@@ -235,22 +227,19 @@ void HistoryListView::scrollContentsBy(int dx, int dy) {
     if (dy == 0)
         return;
     // Rows that come into view may be wider than any before.
-    const auto [first, last] = rowsInView();
-    const int widest = widestOf(first, last);
-    if (widest > m_widest) {
-        m_widest = widest;
+    if (widenTo(rowsIn(viewport()->rect())))
         updateGeometries();
-    }
 }
 
 // As QListView paints its rows, for the rows in the area only.
 void HistoryListView::paintEvent(QPaintEvent *event) {
-    const QRect area = event->rect();
-    const auto [first, last] = rowsBetween(qint64(area.top()) + verticalOffset(),
-                                           qint64(area.bottom()) + verticalOffset());
+    const auto [first, last] = rowsIn(event->rect());
     if (first > last)
         return;
-    widenFor(first, last);
+    // The scroll bar takes a new width once this paint is done.
+    if (widenTo({first, last}))
+        QMetaObject::invokeMethod(
+            this, [this] { updateGeometries(); }, Qt::QueuedConnection);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QStyle::State state = option.state;
@@ -262,7 +251,7 @@ void HistoryListView::paintEvent(QPaintEvent *event) {
                                   : QModelIndex();
     QPainter painter(viewport());
     for (int row = first; row <= last; ++row) {
-        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        const QModelIndex index = indexOf(row);
         option.rect = rowRect(row, row);
         option.state = state;
         if (selectionModel() && selectionModel()->isSelected(index))

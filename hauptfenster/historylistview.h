@@ -40,13 +40,14 @@ private:
     int rowHeight() const;
     // The rows from the one at content position top to the one at bottom, limited to the list.
     std::pair<int, int> rowsBetween(qint64 top, qint64 bottom) const;
-    std::pair<int, int> rowsInView() const;
+    // The rows in area, in the viewport's coordinates.
+    std::pair<int, int> rowsIn(const QRect &area) const;
+    QModelIndex indexOf(int row) const;
     QRect rowRect(int first, int last) const;
     int rowWidth() const;
-    // The width the widest of the rows from first to last needs for its text; 0 for none.
-    int widestOf(int first, int last) const;
-    // Widens the rows to the widest of those from first to last.
-    void widenFor(int first, int last);
+    // Widens the rows to what the widest of rows (first, last) needs for its text; whether they
+    // grew. The scroll bar follows with updateGeometries().
+    bool widenTo(std::pair<int, int> rows);
 
     mutable int m_rowHeight = 0;
     int m_widest = 0;
