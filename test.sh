@@ -5,6 +5,7 @@ source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils cups cups-client cups-bsd \
     printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse \
     man-db "${WINDOWS_PACKAGES[@]}"
+need_german_locale
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 build_windows

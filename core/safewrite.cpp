@@ -51,6 +51,14 @@ QString reasonOf(int osError) {
     return QString::fromLocal8Bit(std::strerror(osError));
 }
 
+} // namespace
+
+QString systemReason(const QFileDevice &file, int osError) {
+    return osError != 0 ? reasonOf(osError) : file.errorString();
+}
+
+namespace {
+
 // Writes all of content, or throws FileError with the system's reason. Qt stops silently after a
 // short write (a full disk, a file size limit) and reports "Unknown error" then; errno still
 // holds the reason.
@@ -58,11 +66,7 @@ void writeAll(QFileDevice &file, const QString &path, QByteArrayView content) {
     errno = 0;
     if (file.write(content.data(), content.size()) == content.size() && file.flush())
         return;
-    const int osError = errno;
-    const QString reason = file.error() == QFileDevice::NoError && osError != 0
-                               ? reasonOf(osError)
-                               : file.errorString();
-    throw FileError(fileMessage("Unable to write file", path, reason));
+    throw FileError(fileMessage("Unable to write file", path, systemReason(file, errno)));
 }
 
 // content written completely and flushed to disk under a hidden temporary name beside path,
@@ -73,8 +77,9 @@ writeTemporary(const QString &path, const ContentWriter &content,
                std::optional<QFileDevice::Permissions> permissions) {
     const QFileInfo info(path);
     auto temp = std::make_unique<QTemporaryFile>(temporaryTemplate(info));
+    errno = 0;
     if (!temp->open())
-        throw FileError(fileMessage("Unable to create file", path, temp->errorString()));
+        throw FileError(fileMessage("Unable to create file", path, systemReason(*temp, errno)));
     content([&](QByteArrayView part) { writeAll(*temp, path, part); });
     if (permissions) {
         temp->setPermissions(*permissions);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 #include <functional>
 
@@ -31,6 +32,11 @@ NewFileMethod writeNewFile(const QString &path, const QByteArray &content);
 // Removes the temporary files that writes to path left behind when they were killed part-way.
 // Only for a caller that knows no write to path is under way (the history's lock).
 void removeLeftoversOf(const QString &path);
+
+// Why an operation on file failed, osError being errno right after it: the system's reason in
+// the user's language where errno names one (Qt words a few of them in English only), otherwise
+// Qt's own.
+QString systemReason(const QFileDevice &file, int osError);
 
 // "<what> "<native path>": <reason>", the form of every file error's message.
 QString fileMessage(const char *what, const QString &path, const QString &reason);

@@ -5,6 +5,7 @@
 #include "historyfile.h"
 #include "numberlines.h"
 #include "safewrite.h"
+#include "systemreason.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <sys/resource.h>
@@ -459,7 +461,7 @@ void TestHistory::writeFailsPartWayKeepsOldFile() {
     }
 
     QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
-    QVERIFY2(message.contains(QLatin1String("File too large")), qPrintable(message));
+    QVERIFY2(message.contains(support::systemReason(EFBIG)), qPrintable(message));
     QCOMPARE(readBytes(path()), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Statistik.log"});

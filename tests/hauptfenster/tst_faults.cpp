@@ -5,6 +5,7 @@
 #include "mainwindowtest.h"
 #include "numberlines.h"
 #include "procstatus.h"
+#include "systemreason.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -16,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -57,13 +59,18 @@ private:
         control<QLineEdit>("Edit2")->setText(ordnungsnummer);
         QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
     }
-    void expectOneErrorBox(const QString &path, const char *reason) {
+    // One error box, naming the file and the reason: a text of the program's own, or the
+    // system's for an errno value.
+    void expectOneErrorBox(const QString &path, const QString &reason) {
         QCOMPARE(m_modal->boxes.size(), 1);
         const QString text = m_modal->boxes.first().text;
         QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
         QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String(reason)), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
         m_modal->boxes.clear();
+    }
+    void expectOneErrorBox(const QString &path, int errnum) {
+        expectOneErrorBox(path, support::systemReason(errnum));
     }
 };
 
@@ -75,7 +82,7 @@ void TestFaults::rewriteFailsPartWay() {
         const support::FileSizeLimit limit(1024 * 1024);
         calculate(QStringLiteral("103"), QStringLiteral("245"));
     }
-    expectOneErrorBox(m_path, "File too large");
+    expectOneErrorBox(m_path, EFBIG);
     QCOMPARE(historyBytes(), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Statistik.log"});
@@ -90,7 +97,7 @@ void TestFaults::exportFailsPartWay() {
         const support::FileSizeLimit limit(1024 * 1024);
         QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
     }
-    expectOneErrorBox(target, "File too large");
+    expectOneErrorBox(target, EFBIG);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Statistik.log"});
 }
@@ -110,24 +117,24 @@ void TestFaults::folderCannotBeWritten() {
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
 
     calculate(QStringLiteral("103"), QStringLiteral("245"));
-    expectOneErrorBox(m_path, "Permission denied");
+    expectOneErrorBox(m_path, EACCES);
     QCOMPARE(historyBytes(), before);
     QCOMPARE(control<QLabel>("StatusPanel3")->text(), QStringLiteral("2 gespeicherte Loknummern"));
 
     const QString target = m_dir->filePath(QStringLiteral("Liste.txt"));
     m_modal->fileNames = QStringList{target};
     QTest::mouseClick(control<QPushButton>("Button2"), Qt::LeftButton);
-    expectOneErrorBox(target, "Permission denied");
+    expectOneErrorBox(target, EACCES);
 
     QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
-    expectOneErrorBox(m_path, "Permission denied");
+    expectOneErrorBox(m_path, EACCES);
     QCOMPARE(historyBytes(), before);
 
     // The file can be written, the folder cannot: the number is appended, the rewrite fails, and
     // the count is that of the re-read list the window shows.
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
     calculate(QStringLiteral("999"), QStringLiteral("999"));
-    expectOneErrorBox(m_path, "Permission denied");
+    expectOneErrorBox(m_path, EACCES);
     QCOMPARE(historyBytes(), before + "999 999-6\r\n");
     QCOMPARE(control<QListView>("ListBox1")->model()->rowCount(), 3);
     QCOMPARE(control<QLabel>("StatusPanel3")->text(), QStringLiteral("3 gespeicherte Loknummern"));
@@ -153,7 +160,8 @@ void TestFaults::historyHeldByAnotherCopy() {
     QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
 
     calculate(QStringLiteral("103"), QStringLiteral("245"));
-    expectOneErrorBox(m_path + QStringLiteral(".lock"), "in use by another copy of the program");
+    expectOneErrorBox(m_path + QStringLiteral(".lock"),
+                      QStringLiteral("in use by another copy of the program"));
     QCOMPARE(historyBytes(), before);
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("103"));
     QCOMPARE(control<QLineEdit>("Edit2")->text(), QStringLiteral("245"));
