@@ -2,7 +2,6 @@
 #include "historyfile.h"
 
 #include "errors.h"
-#include "parallel.h"
 #include "safewrite.h"
 
 #include <QCoreApplication>
@@ -10,86 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <vector>
-#if defined(Q_OS_UNIX)
-#include <unistd.h>
-#endif
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#endif
-
-namespace {
-
-// A large history read in parts at once, each part by a thread of its own, into data: the
-// copy from the system's cache and the first touch of the fresh buffer are what reading a
-// million numbers costs, and one core does not reach the speed of memory here. False where
-// any part came short or failed; the file is then read again as usual, which reports the
-// error or takes what the file holds by then.
-bool readInParts(QFile &file, char *data, qint64 size) {
-#if defined(Q_OS_UNIX)
-    // As many parts as for the lines of a file of numbers of this size (11 bytes a line).
-    const std::size_t parts = parallel::threadsFor(std::size_t(size / 11));
-    const int fd = file.handle();
-    if (parts < 2 || fd < 0)
-        return false;
-    std::vector<char> complete(parts, 0);
-    parallel::inParallel(parts, [&](std::size_t part) {
-        qint64 from = size * qint64(part) / qint64(parts);
-        const qint64 to = size * qint64(part + 1) / qint64(parts);
-        while (from < to) {
-            const ssize_t n = ::pread(fd, data + from, std::size_t(to - from), off_t(from));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
-            from += n;
-        }
-        complete[part] = 1;
-    });
-    return std::all_of(complete.begin(), complete.end(), [](char c) { return c != 0; }) &&
-           file.seek(size);
-#else
-    Q_UNUSED(file);
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-    return false;
-#endif
-}
-
-// The whole of an open file. A history of a million numbers is 11 MB: its buffer is taken in
-// pages of 2 MB where the system offers them, rather than 2,700 pages of 4 KB, each of which
-// costs a fault on first use.
-QByteArray readWhole(QFile &file) {
-    const qint64 expected = file.size();
-    if (expected <= 0)
-        return file.readAll();
-    QByteArray content(expected, Qt::Uninitialized);
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(1) << 21;
-    const auto begin = reinterpret_cast<std::uintptr_t>(content.data());
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + std::uintptr_t(expected)) & ~(kHugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#endif
-    qint64 got = readInParts(file, content.data(), expected) ? expected : 0;
-    while (got < expected) {
-        const qint64 n = file.read(content.data() + got, expected - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    content.resize(got);
-    // Whatever was written to it meanwhile.
-    if (file.error() == QFileDevice::NoError)
-        content += file.readAll();
-    return content;
-}
-
-} // namespace
 
 HistoryFile::HistoryFile(QString path)
     : m_path(std::move(path)) {}
@@ -165,13 +85,17 @@ HistoryList HistoryFile::ReadHistory() const {
     QFile file(m_path);
     if (!file.exists())
         return {};
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(fileMessage("Unable to open file", m_path, file.errorString()));
-    QByteArray content = readWhole(file);
+        throw FileError(fileMessage("Unable to open file", m_path, systemReason(file, errno)));
+    errno = 0;
+    QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(fileMessage("Unable to read file", m_path, file.errorString()));
+        throw FileError(fileMessage("Unable to read file", m_path, systemReason(file, errno)));
     file.close();
-    return HistoryList::sortedFromFileContent(std::move(content));
+    HistoryList list = HistoryList::fromFileContent(std::move(content));
+    SortUnique(list);
+    return list;
 }
 
 void HistoryFile::WriteHistory(const HistoryList &list) const {

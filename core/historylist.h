@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringConverter>
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,8 +13,8 @@
 
 // An ordered list of entries. Each entry is the exact bytes of one line (without its line
 // break), so hand-edited lines are written back as they were read; text() decodes one for
-// display and comparison. All entries share one buffer, which keeps a list of a million entries
-// small.
+// display and comparison. All entries share one buffer and are known by where they stand in it,
+// which keeps a list of a million entries about as small as its file.
 class HistoryList {
 public:
     HistoryList() = default;
@@ -25,9 +24,6 @@ public:
     // belongs to the file, not to its first line. Content with a UTF-16 byte order mark (as
     // Notepad saves "Unicode") is read as UTF-16 text, and its entries are kept as UTF-8.
     static HistoryList fromFileContent(QByteArray content);
-    // The same content as the history shows it: what SortUnique makes of fromFileContent, with
-    // repeated lines left out as they are read.
-    static HistoryList sortedFromFileContent(QByteArray content);
     // The file form: every entry followed by CR LF, after the UTF-8 byte order mark if the
     // content read had one or the first entry starts with the bytes of one; no entries give no
     // bytes.
@@ -35,9 +31,9 @@ public:
     // The same content in parts of about 1 MB each, handed to put in order.
     void writeFileContent(const std::function<void(QByteArrayView)> &put) const;
 
-    qsizetype size() const { return std::max<qsizetype>(m_records, 0) + qsizetype(m_spans.size()); }
-    bool isEmpty() const { return size() == 0; }
-    QByteArrayView bytes(qsizetype i) const;
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    QByteArrayView bytes(qsizetype i) const { return view(m_entries[std::size_t(i)]); }
     QString text(qsizetype i) const { return entryText(bytes(i)); }
     // An entry's text: UTF-8 where its bytes are valid UTF-8, otherwise Windows-1252, the
     // encoding of histories edited with Windows' own editors. Every byte sequence thus has a text
@@ -51,61 +47,32 @@ public:
     void append(QByteArrayView entry);
     void clear();
 
+    // Sorts ascending and keeps one entry of each group that compares equal, both under the
+    // locale's case-insensitive collation. Of equal entries the first stays, and a number
+    // "ddd ddd-d" before any other line.
+    void sortUnique();
+
     friend bool operator==(const HistoryList &a, const HistoryList &b) {
         return a.entries() == b.entries();
     }
-    friend void SortUnique(HistoryList &list);
 
-    // Where an entry's bytes are in the buffer.
-    struct Span {
+private:
+    struct Entry {
         std::uint32_t offset;
         std::uint32_t length;
     };
-
-private:
-    // Entries as spans of the buffer. Or, where m_records is not negative, the buffer starts with
-    // m_records lines "ddd ddd-d" CR LF of 11 bytes each, as the program writes each number, so
-    // that a million numbers take no more memory than the file; the spans are then the other
-    // entries, whose bytes follow the numbers' in the buffer, and m_places says for each how
-    // many numbers come before it (empty while they are not in their places yet: all numbers
-    // first, then the others in the order read).
-    // Numbers "ddd ddd-d" read in order: how many, and how many from the first on ascend.
-    struct NumbersRead {
-        qsizetype count = 0;
-        qsizetype sorted = 0;
-        std::uint32_t previous = 0;
-        void add(std::uint32_t key) {
-            if (sorted == count && (count == 0 || key > previous))
-                sorted = count + 1;
-            previous = key;
-            ++count;
-        }
-    };
-    static HistoryList split(QByteArray content, bool foldRepeats);
-    static void splitNumbersFirst(HistoryList &list, QByteArray content, NumbersRead numbers);
-    void appendLines(const char *from, const char *end, bool foldRepeats, bool trackOrder);
-    void useSpans();
-    // Moves the last entry to index to, or drops it.
-    void moveLastEntry(qsizetype to, bool drop);
-    // Sorts a list of records and other entries not yet in their places, keeping the records:
-    // false where the records are not in order but perhaps for the last one, or a number is
-    // among the other entries.
-    bool placeAmongRecords(qsizetype sorted);
-    bool insertAppendedNumber(qsizetype sorted);
+    QByteArrayView view(const Entry &e) const {
+        return QByteArrayView(m_buffer.constData() + e.offset, e.length);
+    }
     QByteArray m_buffer;
-    std::vector<Span> m_spans;
-    std::vector<std::uint32_t> m_places;
-    qsizetype m_records = -1;
+    std::vector<Entry> m_entries;
     bool m_utf8Bom = false;
-    // How many entries from the start are numbers in ascending order, as the read found; -1
-    // where not known.
-    qsizetype m_sortedPrefix = 0;
 };
 
-// Sorts ascending and keeps one entry of each group that compares equal, both under the
-// locale's case-insensitive collation. Entries of the form "ddd ddd-d" take a fast path that
-// orders them exactly as the collation does.
-void SortUnique(HistoryList &list);
+// The history's own name for sortUnique().
+inline void SortUnique(HistoryList &list) {
+    list.sortUnique();
+}
 
 // The byte order of content that starts with a UTF-16 byte order mark; none for any other.
 std::optional<QStringConverter::Encoding> utf16Encoding(QByteArrayView content);

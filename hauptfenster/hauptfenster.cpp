@@ -108,7 +108,6 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::TForm1>())
     , m_history(std::move(file))
-    , m_firstRead(std::async(std::launch::async, [file = m_history] { return file.ReadHistory(); }))
     , m_model(new HistoryModel(this))
     , PopupMenu1(new QMenu(this))
     , Timer1(new QTimer(this)) {
@@ -211,7 +210,7 @@ void TForm1::layoutStatusPanels() {
 }
 
 void TForm1::FormCreate() {
-    m_model->show(m_firstRead);
+    m_model->reload(m_history, false);
     ui->Label3->clear();
     UpdateCountPanel();
 }

@@ -5,7 +5,6 @@
 
 #include <QWidget>
 #include <array>
-#include <future>
 #include <memory>
 
 class HistoryModel;
@@ -85,8 +84,6 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     HistoryFile m_history;
-    // The history as first shown, read on a second thread while the window is being built.
-    std::future<HistoryList> m_firstRead;
     HistoryModel *m_model;
     QMenu *PopupMenu1;
     // Built on the first export: a file dialog takes as long to build as the rest of the window.

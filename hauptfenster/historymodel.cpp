@@ -17,13 +17,6 @@ void HistoryModel::clear(const HistoryFile &file) {
     resetBy([&] { file.ClearHistory(m_list); });
 }
 
-void HistoryModel::show(std::future<HistoryList> &read) {
-    resetBy([&] {
-        m_list.clear();
-        m_list = read.get();
-    });
-}
-
 int HistoryModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_list.size());
 }

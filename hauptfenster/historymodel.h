@@ -4,7 +4,6 @@
 #include "historyfile.h"
 
 #include <QAbstractListModel>
-#include <future>
 
 // Shows the entries of one HistoryList, decoded when a row is drawn, so a list of a million
 // entries costs no item objects.
@@ -18,9 +17,6 @@ public:
     // The file operations on the shown list; the view is told even when they fail part-way.
     void reload(const HistoryFile &file, bool rewrite);
     void clear(const HistoryFile &file);
-    // Shows a list being read elsewhere, once it has been; a failed read leaves the list empty
-    // and throws its error.
-    void show(std::future<HistoryList> &read);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

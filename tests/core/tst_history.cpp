@@ -1,5 +1,4 @@
 // The history list and the history file: format, ordering, and what survives failures.
-#include "collation.h"
 #include "errors.h"
 #include "filesizelimit.h"
 #include "historyfile.h"
@@ -12,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,11 +92,9 @@ private slots:
     void sortUnique_data();
     void sortUnique();
     void fastPathMatchesCollation();
-    void collationKeysMatchQCollator_data();
-    void collationKeysMatchQCollator();
     void linesThatBeginAlikeSortAsTheCollationDoes();
-    void sortedReadIsTheSortOfTheRead_data();
-    void sortedReadIsTheSortOfTheRead();
+    void readHistorySortsAsTheCollation_data();
+    void readHistorySortsAsTheCollation();
     void fileOfNumbersAsReadAndAsBuilt_data();
     void fileOfNumbersAsReadAndAsBuilt();
 
@@ -643,69 +641,6 @@ void TestHistory::lockRemovesLeftoversOfKilledRewrites() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
-// The history's own sort keys order and equal texts exactly as QCollator's do, in any locale.
-void TestHistory::collationKeysMatchQCollator_data() {
-    QTest::addColumn<QString>("locale");
-    for (const char *name : {"de_DE", "C", "sv_SE", "tr_TR", "en_US", "ja_JP"})
-        QTest::newRow(name) << QString::fromLatin1(name);
-}
-
-void TestHistory::collationKeysMatchQCollator() {
-    QFETCH(QString, locale);
-    const QStringList texts{QString(),
-                            QStringLiteral("a"),
-                            QStringLiteral("A"),
-                            QStringLiteral("ä"),
-                            QStringLiteral("Ä"),
-                            QStringLiteral("a\u0308"),
-                            QStringLiteral("ae"),
-                            QStringLiteral("aa"),
-                            QStringLiteral("å"),
-                            QStringLiteral("z"),
-                            QStringLiteral("Zug"),
-                            QStringLiteral("Überführung"),
-                            QStringLiteral("ß"),
-                            QStringLiteral("ss"),
-                            QStringLiteral("i"),
-                            QStringLiteral("I"),
-                            QStringLiteral("ı"),
-                            QStringLiteral("İ"),
-                            QStringLiteral("\x01"),
-                            QString(QChar(0)),
-                            QStringLiteral("\x7f"),
-                            QStringLiteral("103 245-7"),
-                            QStringLiteral("１03 245-7"),
-                            QStringLiteral("-1"),
-                            QStringLiteral(" 1"),
-                            QStringLiteral("Bw Bären 12 Lok"),
-                            QStringLiteral("bw bären 12 lok"),
-                            QStringLiteral("カタカナ"),
-                            QStringLiteral("🚂"),
-                            QString(600, QChar(u'é'))};
-    const QLocale where(locale);
-    const Collation collation(where);
-    QCollator collator(where);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::string> keys(std::size_t(texts.size()));
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        collation.appendKey(texts[i], keys[std::size_t(i)]);
-    const auto sign = [](int c) { return (c > 0) - (c < 0); };
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        for (qsizetype j = 0; j < texts.size(); ++j) {
-            const int expected =
-                sign(collator.sortKey(texts[i]).compare(collator.sortKey(texts[j])));
-            const int actual =
-                sign(Collation::compareKeys(keys[std::size_t(i)], keys[std::size_t(j)]));
-            if (actual != expected)
-                QFAIL(qPrintable(QStringLiteral("%1 against %2: %3, QCollator %4")
-                                     .arg(i)
-                                     .arg(j)
-                                     .arg(actual)
-                                     .arg(expected)));
-        }
-    }
-}
-
 // Many lines that agree on long starts, case variants and repeats among them: more than the
 // sort shares between two threads, and starts longer than it follows eight bytes at a time.
 void TestHistory::linesThatBeginAlikeSortAsTheCollationDoes() {
@@ -733,9 +668,9 @@ void TestHistory::linesThatBeginAlikeSortAsTheCollationDoes() {
     QCOMPARE(actual, expected);
 }
 
-// Reading the history sorted leaves repeated lines out as it goes; that must give what sorting
-// the whole read gives.
-void TestHistory::sortedReadIsTheSortOfTheRead_data() {
+// Files as users leave them, read and sorted: what the collation makes of their lines, the numbers
+// among them kept before lines equal to them.
+void TestHistory::readHistorySortsAsTheCollation_data() {
     QTest::addColumn<QByteArray>("content");
     const QByteArray numbers = support::numberLines(2000, 70);
     QByteArray between;
@@ -759,33 +694,34 @@ void TestHistory::sortedReadIsTheSortOfTheRead_data() {
     QTest::newRow("a hand line equal to a number")
         << numbers.left(110) + QByteArray("\xef\xbc\x90") + numbers.mid(1, 8) + "\r\n" +
                numbers.mid(110);
-    // More hand-written bytes than a quarter of the numbers': read on as spans part-way.
     QByteArray many;
     for (int i = 0; i < 6000; ++i)
         many += numbers.mid((i % 2000) * 11, 11) + "Notiz " + QByteArray::number(i % 4000) + "\r\n";
     QTest::newRow("many hand lines among the numbers") << many;
 }
 
-void TestHistory::sortedReadIsTheSortOfTheRead() {
+void TestHistory::readHistorySortsAsTheCollation() {
     QFETCH(QByteArray, content);
-    HistoryList whole = HistoryList::fromFileContent(content);
-    SortUnique(whole);
-    HistoryList sorted = HistoryList::sortedFromFileContent(content);
-    QCOMPARE(sorted.entries(), whole.entries());
-    QCOMPARE(sorted.toFileContent(), whole.toFileContent());
-    for (qsizetype i = 0; i < whole.size(); i += 97)
-        QCOMPARE(sorted.bytes(i), whole.bytes(i));
-    // And what is done with such a list afterwards.
-    for (HistoryList *list : {&whole, &sorted}) {
-        list->append("Lok 2");
-        list->append("000 000-0");
-        SortUnique(*list);
+    HistoryList list = HistoryList::fromFileContent(content);
+    QStringList numbersFirst;
+    QStringList others;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        static const QRegularExpression number(QStringLiteral("^\\d{3} \\d{3}-\\d$"));
+        (number.match(list.text(i)).hasMatch() ? numbersFirst : others).append(list.text(i));
     }
-    QCOMPARE(sorted.entries(), whole.entries());
+    SortUnique(list);
+    QStringList sorted;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        sorted.append(list.text(i));
+    QCOMPARE(sorted, collatedOnce(numbersFirst + others));
+    // And what is done with such a list afterwards: an appended line sorts in.
+    list.append("Lok 2");
+    SortUnique(list);
+    QCOMPARE(list.size(), sorted.size() + 1);
 }
 
-// A file as the program writes it is kept as it is, without spans; whatever happens to it must
-// give what the same entries built one by one give.
+// A file as the program writes it, read and changed as after a calculation: whatever happens to
+// it must give what the same entries built one by one give.
 void TestHistory::fileOfNumbersAsReadAndAsBuilt_data() {
     QTest::addColumn<QByteArray>("content");
     const QByteArray sorted = support::numberLines(1000, 70);

@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     HistoryList list = read;
     SortUnique(list);
     const QByteArray rewritten = list.toFileContent();
-    check(HistoryList::sortedFromFileContent(content) == list);
 
     HistoryList again = HistoryList::fromFileContent(rewritten);
     check(again == list);
