@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cstdio>
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    // Figures with a decimal point, in any locale: the parent reads the child's.
+    std::setlocale(LC_NUMERIC, "C");
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 2) {
         // The measuring child: nothing but the read happens between the two readings.

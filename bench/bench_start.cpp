@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 // The child: builds the window as the program does, and quits once it has been painted.
 int showWindow(int argc, char **argv, const QString &history) {
     QApplication app(argc, argv);
+    // Figures with a decimal point, in any locale: the parent reads the child's.
+    std::setlocale(LC_NUMERIC, "C");
     TForm1 window{HistoryFile(history)};
     window.show();
     QTimer::singleShot(0, &app, [] { QCoreApplication::quit(); });
@@ -39,6 +42,8 @@ int main(int argc, char **argv) {
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
+    // Figures with a decimal point, in any locale: the parent reads the child's.
+    std::setlocale(LC_NUMERIC, "C");
     QTemporaryDir dir;
     const QString empty = dir.filePath(QStringLiteral("leer/Statistik.log"));
     QDir(dir.path()).mkdir(QStringLiteral("leer"));

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -52,6 +53,8 @@ std::int64_t monotonicNs() {
 int child(int argc, char **argv, const QString &mode, const QString &history,
           std::int64_t spawnNs) {
     QApplication app(argc, argv);
+    // Figures with a decimal point, in any locale: the parent reads the child's.
+    std::setlocale(LC_NUMERIC, "C");
     TForm1 window{HistoryFile(history)};
     PaintWatch watch;
     auto *list = window.findChild<QListView *>(QStringLiteral("ListBox1"));
@@ -171,6 +174,8 @@ int main(int argc, char **argv) {
     // lines (the C locale would compare their bytes).
     qputenv("LC_ALL", "de_DE.UTF-8");
     QCoreApplication app(argc, argv);
+    // Figures with a decimal point, in any locale: the parent reads the child's.
+    std::setlocale(LC_NUMERIC, "C");
     QTemporaryDir dir;
     const QString work = dir.filePath(QStringLiteral("Statistik.log"));
     const auto source = [&dir](const char *name, const QByteArray &content) {

@@ -7,6 +7,7 @@
 #include <QCollatorSortKey>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <ranges>
@@ -16,6 +17,11 @@ namespace {
 
 constexpr qsizetype kMaxBuffer = std::numeric_limits<std::uint32_t>::max();
 constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
+
+// The first CR or LF from begin on, or end.
+const char *lineEnd(const char *begin, const char *end) {
+    return std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+}
 
 std::string_view stringView(QByteArrayView bytes) {
     return std::string_view(bytes.data(), std::size_t(bytes.size()));
@@ -65,20 +71,21 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
         QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
         content = QString(decoder(QByteArrayView(content).sliced(2))).toUtf8();
     }
-    if (content.size() > kMaxBuffer)
+    if (content.size() >= kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
+    // A last line without its line break gets one, so that every entry ends at one.
+    if (!content.isEmpty() && !content.endsWith('\r') && !content.endsWith('\n'))
+        content.append('\n');
     list.m_buffer = std::move(content);
     const char *const begin = list.m_buffer.constData();
     const char *const end = begin + list.m_buffer.size();
     // Room for a file as the program writes it, 11 bytes a line.
     list.m_entries.reserve(std::size_t(list.m_buffer.size() / 11 + 1));
     for (const char *p = begin; p != end;) {
-        const char *lineEnd = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
-        list.m_entries.push_back({std::uint32_t(p - begin), std::uint32_t(lineEnd - p)});
-        if (lineEnd == end)
-            break;
-        const bool crLf = lineEnd[0] == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n';
-        p = lineEnd + (crLf ? 2 : 1);
+        list.m_entries.push_back(Entry(p - begin));
+        const char *const breakAt = lineEnd(p, end);
+        const bool crLf = breakAt[0] == '\r' && breakAt + 1 != end && breakAt[1] == '\n';
+        p = breakAt + (crLf ? 2 : 1);
     }
     if (list.m_entries.size() < list.m_entries.capacity() / 2)
         list.m_entries.shrink_to_fit();
@@ -89,17 +96,21 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
     constexpr qsizetype kPart = 1 << 20;
     if (isEmpty())
         return;
-    QByteArray part;
-    part.reserve(kPart);
+    // Copied by hand into the part: QByteArray's append costs more than a line of 9 bytes does.
+    QByteArray part(kPart, Qt::Uninitialized);
+    char *const begin = part.data();
+    char *to = begin;
     const auto add = [&](QByteArrayView bytes) {
-        if (part.size() + bytes.size() > kPart && !part.isEmpty()) {
-            put(part);
-            part.resize(0);
+        if (to - begin + bytes.size() > kPart) {
+            put(QByteArrayView(begin, to - begin));
+            to = begin;
         }
-        if (bytes.size() > kPart)
+        if (bytes.size() > kPart) {
             put(bytes);
-        else
-            part += bytes;
+            return;
+        }
+        std::memcpy(to, bytes.data(), std::size_t(bytes.size()));
+        to += bytes.size();
     };
     if (m_utf8Bom || byteOrderMarkLength(bytes(0)) > 0)
         add(kUtf8Bom);
@@ -107,8 +118,8 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
         add(view(e));
         add("\r\n");
     }
-    if (!part.isEmpty())
-        put(part);
+    if (to != begin)
+        put(QByteArrayView(begin, to - begin));
 }
 
 QByteArray HistoryList::toFileContent() const {
@@ -126,11 +137,17 @@ QList<QByteArray> HistoryList::entries() const {
     return result;
 }
 
+QByteArrayView HistoryList::view(Entry start) const {
+    const char *const begin = m_buffer.constData() + start;
+    return QByteArrayView(begin, lineEnd(begin, m_buffer.constEnd()));
+}
+
 void HistoryList::append(QByteArrayView entry) {
-    if (m_buffer.size() + entry.size() > kMaxBuffer)
+    if (m_buffer.size() + entry.size() + 1 > kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
-    m_entries.push_back({std::uint32_t(m_buffer.size()), std::uint32_t(entry.size())});
+    m_entries.push_back(Entry(m_buffer.size()));
     m_buffer.append(entry);
+    m_buffer.append('\n');
 }
 
 void HistoryList::clear() {
@@ -139,23 +156,30 @@ void HistoryList::clear() {
     m_utf8Bom = false;
 }
 
+qsizetype HistoryList::ascendingNumbers() const {
+    QByteArrayView previous;
+    for (qsizetype i = 0; i < size(); ++i) {
+        const QByteArrayView entry = bytes(i);
+        if (!isNumber(entry) || (i > 0 && stringView(previous) >= stringView(entry)))
+            return i;
+        previous = entry;
+    }
+    return size();
+}
+
 void HistoryList::sortUnique() {
-    const auto byBytes = [this](const Entry &a, const Entry &b) {
+    const auto byBytes = [this](Entry a, Entry b) {
         return stringView(view(a)) < stringView(view(b));
     };
-    const auto sameBytes = [this](const Entry &a, const Entry &b) { return view(a) == view(b); };
-    const auto entryIsNumber = [this](const Entry &e) { return isNumber(view(e)); };
+    const auto sameBytes = [this](Entry a, Entry b) { return view(a) == view(b); };
+    const auto entryIsNumber = [this](Entry e) { return isNumber(view(e)); };
 
     // The history as the program leaves it: numbers in ascending order, after a calculation with
     // one more appended, which goes into its place or, already there, goes.
-    const auto unsorted =
-        std::adjacent_find(m_entries.begin(), m_entries.end(), [&](const Entry &a, const Entry &b) {
-            return !entryIsNumber(a) || !byBytes(a, b);
-        });
-    const bool lastIsNumber = !m_entries.empty() && entryIsNumber(m_entries.back());
-    if (unsorted == m_entries.end() && lastIsNumber)
+    const qsizetype ascending = ascendingNumbers();
+    if (ascending == size())
         return;
-    if (lastIsNumber && unsorted == m_entries.end() - 2 && entryIsNumber(*unsorted)) {
+    if (ascending == size() - 1 && entryIsNumber(m_entries.back())) {
         const auto last = m_entries.end() - 1;
         const auto place = std::lower_bound(m_entries.begin(), last, *last, byBytes);
         if (sameBytes(*place, *last))
@@ -170,7 +194,11 @@ void HistoryList::sortUnique() {
     // lines, which the partition brings together from between the numbers) costs one key.
     const auto othersBegin =
         std::stable_partition(m_entries.begin(), m_entries.end(), entryIsNumber);
-    std::sort(m_entries.begin(), othersBegin, byBytes);
+    // Only what is out of order is sorted: numbers mixed with blank lines or hand-written ones are
+    // mostly in order already, but for one appended.
+    const auto sortedEnd = std::is_sorted_until(m_entries.begin(), othersBegin, byBytes);
+    std::sort(sortedEnd, othersBegin, byBytes);
+    std::inplace_merge(m_entries.begin(), sortedEnd, othersBegin, byBytes);
     const auto numbersEnd = std::unique(m_entries.begin(), othersBegin, sameBytes);
     const auto othersEnd = std::unique(othersBegin, m_entries.end(), sameBytes);
     m_entries.erase(othersEnd, m_entries.end());

@@ -13,7 +13,7 @@
 
 // An ordered list of entries. Each entry is the exact bytes of one line (without its line
 // break), so hand-edited lines are written back as they were read; text() decodes one for
-// display and comparison. All entries share one buffer and are known by where they stand in it,
+// display and comparison. All entries share one buffer and are known by where they start in it,
 // which keeps a list of a million entries about as small as its file.
 class HistoryList {
 public:
@@ -44,6 +44,7 @@ public:
     static QString entryText(QByteArrayView bytes, qsizetype maxBytes);
     QList<QByteArray> entries() const;
 
+    // Adds the bytes of one line, without a line break, at the end.
     void append(QByteArrayView entry);
     void clear();
 
@@ -57,13 +58,12 @@ public:
     }
 
 private:
-    struct Entry {
-        std::uint32_t offset;
-        std::uint32_t length;
-    };
-    QByteArrayView view(const Entry &e) const {
-        return QByteArrayView(m_buffer.constData() + e.offset, e.length);
-    }
+    // An entry is where it starts in the buffer; it ends at the next CR or LF, and every entry in
+    // the buffer is followed by one. Four bytes for each entry, beside the file's own bytes.
+    using Entry = std::uint32_t;
+    QByteArrayView view(Entry start) const;
+    // How many entries from the first are numbers "ddd ddd-d", each above the one before.
+    qsizetype ascendingNumbers() const;
     QByteArray m_buffer;
     std::vector<Entry> m_entries;
     bool m_utf8Bom = false;
