@@ -1,7 +1,9 @@
 // loknummer: Loknumerator's command line. Computes, checks, converts (DB number and European
 // Vehicle Number) and completes locomotive numbers; German messages, exit code 0 when all is
 // right, 1 when a number is wrong or none, 2 for a usage error or a file that cannot be read.
+#include "messages.h"
 #include "number.h"
+#include "utf8.h"
 #include "version.h"
 
 #include <CLI/CLI.hpp>

@@ -1,8 +1,8 @@
-// Check digit (Kontrollziffer) and the complete number text of a locomotive number.
+// Check digit (Kontrollziffer) and the complete number text of a locomotive number: the number
+// model's rule for the window's Qt strings.
 #include "checkdigit.h"
 
 #include "errors.h"
-#include "number.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,34 +10,40 @@
 
 namespace {
 
-int digitValue(QChar c) {
+std::uint8_t digitValue(QChar c) {
     if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
+        return std::uint8_t(c.unicode() - u'0');
     throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(c));
 }
 
 } // namespace
 
-int ComputeCheckDigit(QStringView baureihe, QStringView ordnungsnummer) {
-    // Each character is converted on its own, in order, so that an error names the first one that
-    // is no digit; the rule itself is the number model's.
+number::DbNumber ParseLoknummer(QStringView baureihe, QStringView ordnungsnummer) {
     std::vector<std::uint8_t> digits;
     for (QStringView group : {baureihe, ordnungsnummer})
         for (QChar c : group)
-            digits.push_back(std::uint8_t(digitValue(c)));
-    return number::checkDigit(digits.data(), digits.size(), 1);
+            digits.push_back(digitValue(c));
+    if (baureihe.size() != 3 || ordnungsnummer.size() != 3)
+        throw ConversionError(QStringLiteral("\"%1 %2\" is not two groups of three digits")
+                                  .arg(baureihe, ordnungsnummer));
+    number::DbNumber n;
+    std::copy(digits.begin(), digits.end(), n.body.begin());
+    n.check = std::uint8_t(number::checkDigitOf(n));
+    return n;
+}
+
+int ComputeCheckDigit(QStringView baureihe, QStringView ordnungsnummer) {
+    return ParseLoknummer(baureihe, ordnungsnummer).check;
+}
+
+QString FormatLoknummer(const number::DbNumber &loknummer) {
+    return QString::fromStdString(number::format(loknummer));
 }
 
 QString FormatLoknummer(QStringView baureihe, QStringView ordnungsnummer, int checkDigit) {
-    return baureihe.toString() + u' ' + ordnungsnummer.toString() + u'-' +
-           QString::number(checkDigit);
-}
-
-int DigitSum(int n) {
-    int sum = 0;
-    for (QChar c : QString::number(n))
-        sum += c.unicode() - u'0';
-    return sum;
+    number::DbNumber n = ParseLoknummer(baureihe, ordnungsnummer);
+    n.check = std::uint8_t(checkDigit);
+    return FormatLoknummer(n);
 }
 
 bool isDigitGroup(QStringView text) {

@@ -2,6 +2,8 @@
 // Number (EVN), their check digits, parsing, conversion, completing unknown digits.
 #include "number.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 
 namespace number {
@@ -10,31 +12,32 @@ namespace {
 
 constexpr char kUnknown = '?';
 
-// The digit sum of a product of a digit and 1 or 2.
-constexpr int digitSum(int product) {
-    return product / 10 + product % 10;
-}
-
-constexpr int checkFromSum(int sum) {
-    return (10 - sum % 10) % 10;
-}
+// The one rule behind both kinds of number: every second digit weighted 2, the digit sums of the
+// products added up, the check digit the distance from that sum to the next multiple of ten.
 
 // The weight of digit i (from 0) when the first digit has firstWeight.
 constexpr int weightOf(std::size_t i, int firstWeight) {
     return (i % 2 == 0) == (firstWeight == 2) ? 2 : 1;
 }
 
-// The sum of the weighted digits' digit sums; what explain() shows step by step.
+// The digit sum of a product of a digit and 1 or 2 (at most 18).
+constexpr int digitSum(int product) {
+    return product / 10 + product % 10;
+}
+
+// What digit i adds to the sum.
+constexpr int termOf(int digit, std::size_t i, int firstWeight) {
+    return digitSum(digit * weightOf(i, firstWeight));
+}
+
+constexpr int checkFromSum(int sum) {
+    return (10 - sum % 10) % 10;
+}
+
 int weightedSum(const std::uint8_t *digits, std::size_t count, int firstWeight) {
-    // Runs for every line a check reads: the weights alternate, and a product of at most 18 has
-    // the digit sum product - 9 when it has two digits.
     int sum = 0;
-    int weight = firstWeight;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int product = digits[i] * weight;
-        sum += product > 9 ? product - 9 : product;
-        weight = 3 - weight;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        sum += termOf(digits[i], i, firstWeight);
     return sum;
 }
 
@@ -210,27 +213,9 @@ Number numberOf(std::string_view digits, const std::string &keeper) {
 
 } // namespace
 
-std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t *code) {
-    const auto b = static_cast<unsigned char>(text[at]);
-    const std::size_t length = b < 0x80         ? 1
-                               : (b >> 5) == 6  ? 2
-                               : (b >> 4) == 14 ? 3
-                               : (b >> 3) == 30 ? 4
-                                                : 0;
-    if (length == 0 || at + length > text.size())
-        return 0;
-    char32_t value = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto c = static_cast<unsigned char>(text[at + k]);
-        if ((c >> 6) != 2)
-            return 0;
-        value = value << 6 | (c & 0x3F);
-    }
-    if (code)
-        *code = value;
-    return length;
-}
+namespace {
 
+// The working over body digits whose first digit has the weight firstWeight.
 Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight) {
     Working w;
     for (std::size_t i = 0; i < count; ++i) {
@@ -239,12 +224,14 @@ Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight) 
         w.digits.push_back(digits[i]);
         w.weights.push_back(weight);
         w.products.push_back(product);
-        w.digitSums.push_back(digitSum(product));
-        w.sum += digitSum(product);
+        w.digitSums.push_back(termOf(digits[i], i, firstWeight));
+        w.sum += w.digitSums.back();
     }
     w.checkDigit = checkFromSum(w.sum);
     return w;
 }
+
+} // namespace
 
 Working explain(const Number &n) {
     if (const auto *db = std::get_if<DbNumber>(&n))
@@ -263,10 +250,6 @@ int checkDigitOf(const DbNumber &n) {
 
 int checkDigitOf(const Evn &n) {
     return checkFromSum(weightedSum(n.body.data(), n.body.size(), 2));
-}
-
-int checkDigitOf(const Number &n) {
-    return std::visit([](const auto &x) { return checkDigitOf(x); }, n);
 }
 
 bool isValid(const Number &n) {
@@ -299,33 +282,6 @@ std::string format(const Number &n) {
     return out;
 }
 
-std::string describe(const ParseError &e) {
-    using Kind = ParseError::Kind;
-    switch (e.kind) {
-    case Kind::Empty:
-        return "leer";
-    case Kind::NotADigit:
-        return "\"" + e.character + "\" an Stelle " + std::to_string(e.position) +
-               " ist keine Ziffer";
-    case Kind::WrongLength:
-        if (e.position == 6)
-            return std::to_string(e.digits) +
-                   " Ziffern statt 6 (3 für die Baureihe, 3 für die Ordnungsnummer)";
-        return std::to_string(e.digits) + " Ziffern statt 7 (oder 12 für eine EVN)";
-    case Kind::MissingGroup:
-        return e.group == "Ordnungsnummer und Kontrollziffer"
-                   ? "Ordnungsnummer und Kontrollziffer fehlen"
-                   : "die " + e.group + " fehlt";
-    case Kind::MisplacedBreak:
-        return "Trennzeichen an Stelle " + std::to_string(e.position) +
-               " mitten in einer Zifferngruppe";
-    case Kind::WrongKeeper:
-        return "\"" + e.character + "\" an Stelle " + std::to_string(e.position) +
-               " ist keine Halterkennung (wie D-DB)";
-    }
-    return {};
-}
-
 Parsed parse(std::string_view text) {
     if (std::uint8_t digits[7]; parseUsualForm(text, digits)) {
         DbNumber n;
@@ -350,21 +306,6 @@ Parsed parseGroups(std::string_view text) {
 
 bool isTypeCode(int type) {
     return type >= 90 && type <= 99;
-}
-
-std::string_view typeName(int type) {
-    static constexpr std::array<std::string_view, 10> kNames{
-        "Dampflok oder sonstiges Triebfahrzeug",
-        "Elektrolokomotive",
-        "Diesellokomotive",
-        "Hochgeschwindigkeitstriebzug",
-        "Elektrotriebzug",
-        "Dieseltriebzug",
-        "Spezialbeiwagen",
-        "Elektro-Rangierlok",
-        "Diesel-Rangierlok",
-        "Dienstfahrzeug"};
-    return isTypeCode(type) ? kNames[std::size_t(type - 90)] : std::string_view();
 }
 
 std::optional<int> usualType(const DbNumber &n) {
@@ -427,7 +368,6 @@ bool solve(std::string_view pattern, const std::function<void(const Number &)> &
     }
     const std::size_t n = s.digits.size();
     const int firstWeight = n == 7 ? 1 : 2;
-    const auto weightAt = [&](std::size_t i) { return weightOf(i, firstWeight); };
     std::vector<std::size_t> unknown;
     for (std::size_t i = 0; i + 1 < n; ++i)
         if (s.digits[i] == kUnknown)
@@ -445,16 +385,16 @@ bool solve(std::string_view pattern, const std::function<void(const Number &)> &
             int sum = 0;
             for (std::size_t i = 0; i + 1 < n; ++i)
                 if (i != last)
-                    sum += digitSum((digits[i] - '0') * weightAt(i));
+                    sum += termOf(digits[i] - '0', i, firstWeight);
             for (int d = 0; d <= 9; ++d)
-                if (checkFromSum(sum + digitSum(d * weightAt(last))) == digits[n - 1] - '0') {
+                if (checkFromSum(sum + termOf(d, last, firstWeight)) == digits[n - 1] - '0') {
                     digits[last] = char('0' + d);
                     break;
                 }
         } else if (!checkKnown) {
             int sum = 0;
             for (std::size_t i = 0; i + 1 < n; ++i)
-                sum += digitSum((digits[i] - '0') * weightAt(i));
+                sum += termOf(digits[i] - '0', i, firstWeight);
             digits[n - 1] = char('0' + checkFromSum(sum));
         }
         const Number candidate = numberOf(digits, s.keeper);

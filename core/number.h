@@ -43,15 +43,12 @@ struct Working {
     int checkDigit = 0;
 };
 
-// The working over body digits whose first digit has the weight firstWeight (1 or 2). The one
-// rule behind both kinds of number.
-Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight);
 Working explain(const Number &n);
-// The check digit of that working, without its steps.
+// The check digit of body digits whose first digit has the weight firstWeight (1 or 2): the
+// working's result, without its steps.
 int checkDigit(const std::uint8_t *digits, std::size_t count, int firstWeight);
 int checkDigitOf(const DbNumber &n);
 int checkDigitOf(const Evn &n);
-int checkDigitOf(const Number &n);
 bool isValid(const Number &n);
 
 // "103 245-7"; "91 80 6103 245-7", with " D-DB" where a keeper marking was given.
@@ -73,8 +70,7 @@ struct ParseError {
     std::size_t digits = 0;
     std::string group; // "Ordnungsnummer", "Kontrollziffer", "Ordnungsnummer und Kontrollziffer"
 };
-// The reason in German, for the user.
-std::string describe(const ParseError &e);
+// The reason in words: describe() in messages.h.
 
 struct Parsed {
     std::optional<Number> number;
@@ -103,9 +99,8 @@ inline bool parseUsualForm(std::string_view text, std::uint8_t (&digits)[7]) {
 // with its check digit computed, or the error.
 Parsed parseGroups(std::string_view text);
 
-// Type codes of traction units (90 to 99) and their names.
+// Type codes of traction units: 90 to 99 (their names: typeName() in messages.h).
 bool isTypeCode(int type);
-std::string_view typeName(int type);
 // The type a DB class usually has by its first digit, where one is documented for it; none for
 // first digits whose classes are of several types (3, 4, 5, 8, 9).
 std::optional<int> usualType(const DbNumber &n);
@@ -118,10 +113,6 @@ Evn toEvn(const DbNumber &n, int type);
 std::string whyNoDbNumber(const Evn &n);
 // The DB number of an EVN that has one (see whyNoDbNumber).
 DbNumber toDb(const Evn &n);
-
-// The length of the UTF-8 sequence at text[at], with its character in code; 0 where the byte
-// there starts none.
-std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t *code = nullptr);
 
 // Every valid number that matches pattern, a number in any form parse() takes with "?" for
 // unknown digits (the check digit included), in ascending order, each handed to found as soon

@@ -10,6 +10,7 @@
 #include "fieldcheck.h"
 #include "formscale.h"
 #include "historymodel.h"
+#include "messages.h"
 #include "number.h"
 #include "placement.h"
 #include "printlist.h"
@@ -52,9 +53,7 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
 
 // The red field's tooltip: the working of the check digit, and the number's EVN where the type
 // of its class is the usual one (named so).
-QString workingText(const QString &sixDigits) {
-    const auto db =
-        std::get<number::DbNumber>(*number::parseGroups(sixDigits.toStdString()).number);
+QString workingText(const number::DbNumber &db) {
     const number::Working w = number::explain(db);
     QString rows;
     const auto row = [&rows](const QString &title, const std::vector<int> &values) {
@@ -301,13 +300,11 @@ void TForm1::ButtonRECHClick() {
             return;
         }
     }
-    const QString baureihe = ui->Edit1->text();
-    const QString ordnungsnummer = ui->Edit2->text();
-    const QString loknummer =
-        FormatLoknummer(baureihe, ordnungsnummer, ComputeCheckDigit(baureihe, ordnungsnummer));
+    const number::DbNumber lok = ParseLoknummer(ui->Edit1->text(), ui->Edit2->text());
+    const QString loknummer = FormatLoknummer(lok);
     ui->Label3->setText(loknummer);
     ui->Label3->adjustSize();
-    const QString working = workingText(baureihe + ordnungsnummer);
+    const QString working = workingText(lok);
     ui->Label3->setToolTip(working);
     ui->Shape1->setToolTip(working);
     // Another copy of the program on the same history must not rewrite it between this append

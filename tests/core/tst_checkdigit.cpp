@@ -1,4 +1,4 @@
-// Check digit, number text and digit sum.
+// Check digit and number text as the window computes them, and the form a group may take.
 #include "checkdigit.h"
 #include "errors.h"
 
@@ -10,11 +10,8 @@ class TestCheckDigit : public QObject {
 private slots:
     void workedValues_data();
     void workedValues();
-    void digitSum_data();
-    void digitSum();
     void conversionError_data();
     void conversionError();
-    void everyNumberAgainstLuhn();
     void digitGroup_data();
     void digitGroup();
 };
@@ -56,21 +53,6 @@ void TestCheckDigit::workedValues() {
     const int computed = ComputeCheckDigit(baureihe, ordnungsnummer);
     QCOMPARE(computed, checkDigit);
     QCOMPARE(FormatLoknummer(baureihe, ordnungsnummer, computed), loknummer);
-}
-
-void TestCheckDigit::digitSum_data() {
-    QTest::addColumn<int>("n");
-    QTest::addColumn<int>("sum");
-    QTest::newRow("0") << 0 << 0;
-    QTest::newRow("918") << 918 << 18;
-    QTest::newRow("products of 103 245") << 1034410 << 13;
-    QTest::newRow("largest joined products") << 918918918 << 54;
-}
-
-void TestCheckDigit::digitSum() {
-    QFETCH(int, n);
-    QFETCH(int, sum);
-    QCOMPARE(DigitSum(n), sum);
 }
 
 void TestCheckDigit::conversionError_data() {
@@ -123,40 +105,6 @@ void TestCheckDigit::conversionError() {
         QFAIL("no conversion error");
     } catch (const ConversionError &e) {
         QCOMPARE(e.message(), message);
-    }
-}
-
-namespace {
-
-// Written apart from the program's rule: Luhn over the six digits, doubling every second digit
-// from the right and subtracting 9 from a doubled value above 9.
-int luhnCheckDigit(int sixDigits) {
-    int sum = 0;
-    for (int position = 0; position < 6; ++position, sixDigits /= 10) {
-        int d = sixDigits % 10;
-        if (position % 2 == 0) {
-            d *= 2;
-            if (d > 9)
-                d -= 9;
-        }
-        sum += d;
-    }
-    return sum % 10 == 0 ? 0 : 10 - sum % 10;
-}
-
-} // namespace
-
-void TestCheckDigit::everyNumberAgainstLuhn() {
-    for (int number = 0; number < 1000000; ++number) {
-        const QString baureihe = QString::number(number / 1000).rightJustified(3, u'0');
-        const QString ordnungsnummer = QString::number(number % 1000).rightJustified(3, u'0');
-        const int expected = luhnCheckDigit(number);
-        const int computed = ComputeCheckDigit(baureihe, ordnungsnummer);
-        if (computed != expected)
-            QFAIL(qPrintable(QStringLiteral("%1 %2: %3, expected %4")
-                                 .arg(baureihe, ordnungsnummer)
-                                 .arg(computed)
-                                 .arg(expected)));
     }
 }
 

@@ -1,6 +1,8 @@
 // The number model: check digits of both kinds over the whole number space, conversion, the
 // forms a noted number may take and the errors for those it may not, completing unknown digits.
+#include "messages.h"
 #include "number.h"
+#include "referencecheckdigit.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -17,18 +19,6 @@ int evnCheckDigit(const std::string &elevenDigits) {
     for (std::size_t i = 0; i < 11; ++i) {
         const int product = (elevenDigits[i] - '0') * (i % 2 == 0 ? 2 : 1);
         sum += product > 9 ? product - 9 : product;
-    }
-    return (10 - sum % 10) % 10;
-}
-
-// Luhn over the six digits from the right, apart from the model.
-int dbCheckDigit(int sixDigits) {
-    int sum = 0;
-    for (int position = 0; position < 6; ++position, sixDigits /= 10) {
-        int d = sixDigits % 10;
-        if (position % 2 == 0)
-            d = d * 2 > 9 ? d * 2 - 9 : d * 2;
-        sum += d;
     }
     return (10 - sum % 10) % 10;
 }
@@ -73,7 +63,7 @@ private slots:
 void TestNumber::everyNumberEveryType() {
     for (int six = 0; six < 1000000; ++six) {
         const number::DbNumber old = db(six);
-        if (old.check != dbCheckDigit(six))
+        if (old.check != support::luhnCheckDigit(six))
             QFAIL(qPrintable(QStringLiteral("check digit of %1").arg(six)));
         for (int type = 90; type <= 99; ++type) {
             const number::Evn evn = number::toEvn(old, type);
@@ -258,7 +248,7 @@ void TestNumber::explainAddsUp() {
             sum += w.digitSums[i];
         }
         QCOMPARE(w.sum, sum);
-        QCOMPARE(w.checkDigit, dbCheckDigit(six));
+        QCOMPARE(w.checkDigit, support::luhnCheckDigit(six));
         QCOMPARE(number::explain(number::toEvn(n, 91)).checkDigit,
                  evnCheckDigit(digitsOf(number::toEvn(n, 91))));
     }

@@ -4,24 +4,13 @@
 #include "checkdigit.h"
 #include "errors.h"
 #include "fieldcheck.h"
+#include "referencecheckdigit.h"
 
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-// Luhn over the six digits, written apart from the program's rule.
-int luhn(const QString &digits) {
-    int sum = 0;
-    for (int i = 0; i < 6; ++i) {
-        int d = digits[5 - i].unicode() - u'0';
-        if (i % 2 == 0)
-            d = d * 2 > 9 ? d * 2 - 9 : d * 2;
-        sum += d;
-    }
-    return (10 - sum % 10) % 10;
-}
 
 void check(bool condition) {
     if (!condition)
@@ -44,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         const int digit = ComputeCheckDigit(baureihe, ordnungsnummer);
         check(bothAccepted);
-        check(digit == luhn(baureihe + ordnungsnummer));
+        check(digit == support::luhnCheckDigit((baureihe + ordnungsnummer).toInt()));
         const QString loknummer = FormatLoknummer(baureihe, ordnungsnummer, digit);
         check(loknummer.size() == 9 && loknummer[3] == u' ' && loknummer[7] == u'-');
     } catch (const ConversionError &) {

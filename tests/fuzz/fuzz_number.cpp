@@ -1,5 +1,6 @@
 // Any bytes as a noted number: parsing never crashes; whatever it takes prints in the normal form
 // and reads back as the same number, and its verdict is that of a Luhn check written apart.
+#include "messages.h"
 #include "number.h"
 
 #include <cstdint>

@@ -116,32 +116,36 @@ void TestHauptfenster::repeatedNumberLeavesListAndCount() {
     QCOMPARE(countPanel(), QStringLiteral("2 gespeicherte Loknummern"));
 }
 
-// A long list scrolled to its middle (more rows than the list lays out in its first batch): a
-// calculation leaves the entries in view where they are; the new entry shows in its place
-// where that is in view or at its top. The entry selected stays so.
+// A long list scrolled to its middle: a calculation leaves the entries in view where they are;
+// the new entry shows in its place where that is in view or at its top. The entry selected stays
+// so.
 void TestHauptfenster::calculationKeepsTheListInPlace_data() {
     QTest::addColumn<QString>("baureihe");
     QTest::addColumn<QString>("ordnungsnummer");
+    QTest::addColumn<QString>("added");
     QTest::addColumn<bool>("newAtTop");
     QTest::addColumn<bool>("newInView");
-    QTest::newRow("far below") << QStringLiteral("200") << QStringLiteral("000") << false << false;
-    QTest::newRow("among those in view")
-        << QStringLiteral("150") << QStringLiteral("015") << false << true;
-    QTest::newRow("right at the top")
-        << QStringLiteral("149") << QStringLiteral("999") << true << true;
-    QTest::newRow("far above") << QStringLiteral("100") << QStringLiteral("001") << false << false;
+    QTest::newRow("far below") << QStringLiteral("200") << QStringLiteral("000")
+                               << QStringLiteral("200 000-8") << false << false;
+    QTest::newRow("among those in view") << QStringLiteral("150") << QStringLiteral("015")
+                                         << QStringLiteral("150 015-6") << false << true;
+    QTest::newRow("right at the top") << QStringLiteral("149") << QStringLiteral("999")
+                                      << QStringLiteral("149 999-5") << true << true;
+    QTest::newRow("far above") << QStringLiteral("100") << QStringLiteral("001")
+                               << QStringLiteral("100 001-7") << false << false;
 }
 
 void TestHauptfenster::calculationKeepsTheListInPlace() {
     QFETCH(QString, baureihe);
     QFETCH(QString, ordnungsnummer);
+    QFETCH(QString, added);
     QFETCH(bool, newAtTop);
     QFETCH(bool, newInView);
     // 000 000-0, 000 010-0 ... 299 990-0; row 15000 is 150 000-0.
     writeHistory(support::numberLines(30000, 100));
     startWindow();
     auto *list = control<QListView>("ListBox1");
-    // Once the list has laid out all its rows, in batches after the window is shown.
+    // Once the list is laid out, after the window is shown.
     QTRY_VERIFY(list->visualRect(list->model()->index(29999, 0)).isValid());
     list->scrollTo(list->model()->index(15000, 0), QAbstractItemView::PositionAtTop);
     const auto topText = [list] { return list->indexAt(QPoint(0, 0)).data().toString(); };
@@ -151,10 +155,8 @@ void TestHauptfenster::calculationKeepsTheListInPlace() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
 
     calculate(baureihe, ordnungsnummer);
-    const QString added =
-        FormatLoknummer(baureihe, ordnungsnummer, ComputeCheckDigit(baureihe, ordnungsnummer));
     QCOMPARE(list->model()->rowCount(), 30001);
-    // Through the list's later layout batches too.
+    // And after the repaints that follow.
     for (int i = 0; i < 10; ++i)
         QTest::qWait(20);
     QCOMPARE(topText(), newAtTop ? added : QStringLiteral("150 000-0"));

@@ -1,0 +1,51 @@
+// The number model's texts for the user, in German: why a text is no number, the names of the
+// type codes.
+#include "messages.h"
+
+#include <array>
+
+namespace number {
+
+std::string describe(const ParseError &e) {
+    using Kind = ParseError::Kind;
+    switch (e.kind) {
+    case Kind::Empty:
+        return "leer";
+    case Kind::NotADigit:
+        return "\"" + e.character + "\" an Stelle " + std::to_string(e.position) +
+               " ist keine Ziffer";
+    case Kind::WrongLength:
+        if (e.position == 6)
+            return std::to_string(e.digits) +
+                   " Ziffern statt 6 (3 für die Baureihe, 3 für die Ordnungsnummer)";
+        return std::to_string(e.digits) + " Ziffern statt 7 (oder 12 für eine EVN)";
+    case Kind::MissingGroup:
+        return e.group == "Ordnungsnummer und Kontrollziffer"
+                   ? "Ordnungsnummer und Kontrollziffer fehlen"
+                   : "die " + e.group + " fehlt";
+    case Kind::MisplacedBreak:
+        return "Trennzeichen an Stelle " + std::to_string(e.position) +
+               " mitten in einer Zifferngruppe";
+    case Kind::WrongKeeper:
+        return "\"" + e.character + "\" an Stelle " + std::to_string(e.position) +
+               " ist keine Halterkennung (wie D-DB)";
+    }
+    return {};
+}
+
+std::string_view typeName(int type) {
+    static constexpr std::array<std::string_view, 10> kNames{
+        "Dampflok oder sonstiges Triebfahrzeug",
+        "Elektrolokomotive",
+        "Diesellokomotive",
+        "Hochgeschwindigkeitstriebzug",
+        "Elektrotriebzug",
+        "Dieseltriebzug",
+        "Spezialbeiwagen",
+        "Elektro-Rangierlok",
+        "Diesel-Rangierlok",
+        "Dienstfahrzeug"};
+    return isTypeCode(type) ? kNames[std::size_t(type - 90)] : std::string_view();
+}
+
+} // namespace number

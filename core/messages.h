@@ -1,0 +1,17 @@
+// The number model's texts for the user, in German: why a text is no number, the names of the
+// type codes.
+#pragma once
+
+#include "number.h"
+
+#include <string>
+#include <string_view>
+
+namespace number {
+
+// The reason in German, for the user.
+std::string describe(const ParseError &e);
+// The kind of vehicle a type code (90 to 99) names; empty for any other number.
+std::string_view typeName(int type);
+
+} // namespace number
