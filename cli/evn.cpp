@@ -1,0 +1,66 @@
+// loknummer evn: a DB number to its European Vehicle Number, and back.
+#include "commands.h"
+#include "io.h"
+#include "messages.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+namespace cli {
+
+namespace {
+
+int runEvn(const std::vector<std::string> &words, int type) {
+    const number::Parsed parsed = parseAny(joined(words));
+    if (!parsed.number) {
+        fail("keine Loknummer: " + printable(number::describe(parsed.error)));
+        return kUsage;
+    }
+    if (!number::isValid(*parsed.number)) {
+        fail(number::format(*parsed.number) +
+             " ist falsch (richtig: " + number::format(corrected(*parsed.number)) + ")");
+        return kWrong;
+    }
+    if (const auto *evn = std::get_if<number::Evn>(&*parsed.number)) {
+        if (const std::string why = number::whyNoDbNumber(*evn); !why.empty()) {
+            fail("keine DB-Nummer: " + why);
+            return kWrong;
+        }
+        std::printf("%s\n", number::format(number::toDb(*evn)).c_str());
+        return 0;
+    }
+    const auto &db = std::get<number::DbNumber>(*parsed.number);
+    if (type == 0) {
+        const auto usual = number::usualType(db);
+        if (!usual) {
+            fail("für Baureihen, die mit " + std::to_string(db.body[0]) +
+                 " beginnen, ist der Typ nicht eindeutig: bitte mit --type angeben (90 bis 99, "
+                 "z. B. 93 Hochgeschwindigkeitstriebzug, 94 Elektrotriebzug)");
+            return kUsage;
+        }
+        type = *usual;
+        std::fprintf(stderr, "Typ %d (%s) angenommen; ein anderer mit --type\n", type,
+                     std::string(number::typeName(type)).c_str());
+    }
+    std::printf("%s\n", number::format(number::toEvn(db, type)).c_str());
+    return 0;
+}
+
+} // namespace
+
+void addEvn(CLI::App &app, int &exitCode) {
+    struct Options {
+        std::vector<std::string> words;
+        int type = 0;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App *evn = app.add_subcommand("evn", "Rechnet eine DB-Nummer in die EVN um und zurück");
+    evn->add_option("number", options->words, "Loknummer oder EVN")->required();
+    evn->add_option("--type", options->type,
+                    "Typcode der EVN (90 bis 99), etwa 91 Elektrolokomotive")
+        ->check(CLI::Range(90, 99));
+    evn->callback([options, &exitCode] { exitCode = runEvn(options->words, options->type); });
+}
+
+} // namespace cli
