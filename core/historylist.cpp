@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
-#include <ranges>
 #include <string_view>
 
 namespace {
@@ -56,8 +55,16 @@ qsizetype partitionPointFrom(qsizetype from, qsizetype to, const Before &before)
         from += step;
         step *= 2;
     }
-    const auto range = std::views::iota(from, std::min(from + step - 1, to));
-    return from + (std::ranges::partition_point(range, before) - range.begin());
+    // Then halving what is left.
+    qsizetype high = std::min(from + step - 1, to);
+    while (from < high) {
+        const qsizetype middle = from + (high - from) / 2;
+        if (before(middle))
+            from = middle + 1;
+        else
+            high = middle;
+    }
+    return from;
 }
 
 } // namespace
