@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 namespace cli {
 
@@ -124,11 +123,9 @@ int runCheck(const std::vector<std::string> &items) {
 } // namespace
 
 void addCheck(CLI::App &app, int &exitCode) {
-    auto items = std::make_shared<std::vector<std::string>>();
-    CLI::App *check = app.add_subcommand(
-        "check", "Prüft Nummern, Dateien mit einer Nummer je Zeile oder - (Standardeingabe)");
-    check->add_option("items", *items, "Nummern, Dateien oder -")->required();
-    check->callback([items, &exitCode] { exitCode = runCheck(*items); });
+    addCommand(app, "check",
+               "Prüft Nummern, Dateien mit einer Nummer je Zeile oder - (Standardeingabe)", "items",
+               "Nummern, Dateien oder -", runCheck, exitCode);
 }
 
 } // namespace cli

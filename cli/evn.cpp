@@ -50,17 +50,13 @@ int runEvn(const std::vector<std::string> &words, int type) {
 } // namespace
 
 void addEvn(CLI::App &app, int &exitCode) {
-    struct Options {
-        std::vector<std::string> words;
-        int type = 0;
-    };
-    auto options = std::make_shared<Options>();
-    CLI::App *evn = app.add_subcommand("evn", "Rechnet eine DB-Nummer in die EVN um und zurück");
-    evn->add_option("number", options->words, "Loknummer oder EVN")->required();
-    evn->add_option("--type", options->type,
-                    "Typcode der EVN (90 bis 99), etwa 91 Elektrolokomotive")
+    auto type = std::make_shared<int>(0);
+    CLI::App *evn = addCommand(
+        app, "evn", "Rechnet eine DB-Nummer in die EVN um und zurück", "number",
+        "Loknummer oder EVN",
+        [type](const std::vector<std::string> &words) { return runEvn(words, *type); }, exitCode);
+    evn->add_option("--type", *type, "Typcode der EVN (90 bis 99), etwa 91 Elektrolokomotive")
         ->check(CLI::Range(90, 99));
-    evn->callback([options, &exitCode] { exitCode = runEvn(options->words, options->type); });
 }
 
 } // namespace cli

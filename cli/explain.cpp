@@ -5,8 +5,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <memory>
-
 namespace cli {
 
 namespace {
@@ -47,12 +45,8 @@ int runExplain(const std::vector<std::string> &words) {
 } // namespace
 
 void addExplain(CLI::App &app, int &exitCode) {
-    auto words = std::make_shared<std::vector<std::string>>();
-    CLI::App *explain =
-        app.add_subcommand("explain", "Zeigt die Rechnung der Kontrollziffer Schritt für Schritt");
-    explain->add_option("number", *words, "Loknummer, EVN oder Baureihe und Ordnungsnummer")
-        ->required();
-    explain->callback([words, &exitCode] { exitCode = runExplain(*words); });
+    addCommand(app, "explain", "Zeigt die Rechnung der Kontrollziffer Schritt für Schritt",
+               "number", "Loknummer, EVN oder Baureihe und Ordnungsnummer", runExplain, exitCode);
 }
 
 } // namespace cli

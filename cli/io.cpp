@@ -4,7 +4,10 @@
 
 #include "utf8.h"
 
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
+#include <memory>
 
 namespace cli {
 
@@ -104,6 +107,16 @@ bool readLines(std::FILE *in, const std::function<void(std::string_view)> &take)
     if (!carry.empty())
         line(carry);
     return true;
+}
+
+CLI::App *addCommand(CLI::App &app, const std::string &name, const std::string &description,
+                     const std::string &words, const std::string &wordsHelp, Run run,
+                     int &exitCode) {
+    auto given = std::make_shared<std::vector<std::string>>();
+    CLI::App *command = app.add_subcommand(name, description);
+    command->add_option(words, *given, wordsHelp)->required();
+    command->callback([given, run = std::move(run), &exitCode] { exitCode = run(*given); });
+    return command;
 }
 
 } // namespace cli

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace CLI {
+class App;
+}
+
 namespace cli {
 
 // The exit codes besides 0 (all is right): a number is wrong or none; a usage error or input that
@@ -35,5 +39,13 @@ std::FILE *openFile(const std::string &path);
 // order mark at the start belongs to the file, a CR before the LF to the line break. False when
 // the file cannot be read.
 bool readLines(std::FILE *in, const std::function<void(std::string_view)> &take);
+
+// The form of every command: a subcommand of app whose arguments are one required list of
+// words, run on them once the command line has been read, its exit code in exitCode. Returned
+// for options of its own.
+using Run = std::function<int(const std::vector<std::string> &words)>;
+CLI::App *addCommand(CLI::App &app, const std::string &name, const std::string &description,
+                     const std::string &words, const std::string &wordsHelp, Run run,
+                     int &exitCode);
 
 } // namespace cli

@@ -5,8 +5,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <memory>
-
 namespace cli {
 
 namespace {
@@ -42,11 +40,9 @@ int runSolve(const std::vector<std::string> &words) {
 } // namespace
 
 void addSolve(CLI::App &app, int &exitCode) {
-    auto pattern = std::make_shared<std::vector<std::string>>();
-    CLI::App *solve = app.add_subcommand(
-        "solve", "Ergänzt unleserliche Ziffern (?) zu allen gültigen Nummern, aufsteigend");
-    solve->add_option("pattern", *pattern, "Nummer mit ? für jede unbekannte Ziffer")->required();
-    solve->callback([pattern, &exitCode] { exitCode = runSolve(*pattern); });
+    addCommand(app, "solve",
+               "Ergänzt unleserliche Ziffern (?) zu allen gültigen Nummern, aufsteigend", "pattern",
+               "Nummer mit ? für jede unbekannte Ziffer", runSolve, exitCode);
 }
 
 } // namespace cli

@@ -16,9 +16,8 @@ std::uint8_t digitValue(QChar c) {
     throw ConversionError(QStringLiteral("\"%1\" is an invalid integer").arg(c));
 }
 
-} // namespace
-
-number::DbNumber ParseLoknummer(QStringView baureihe, QStringView ordnungsnummer) {
+// The digits of the two groups, the check digit still 0.
+number::DbNumber digitsOf(QStringView baureihe, QStringView ordnungsnummer) {
     std::vector<std::uint8_t> digits;
     for (QStringView group : {baureihe, ordnungsnummer})
         for (QChar c : group)
@@ -28,6 +27,13 @@ number::DbNumber ParseLoknummer(QStringView baureihe, QStringView ordnungsnummer
                                   .arg(baureihe, ordnungsnummer));
     number::DbNumber n;
     std::copy(digits.begin(), digits.end(), n.body.begin());
+    return n;
+}
+
+} // namespace
+
+number::DbNumber ParseLoknummer(QStringView baureihe, QStringView ordnungsnummer) {
+    number::DbNumber n = digitsOf(baureihe, ordnungsnummer);
     n.check = std::uint8_t(number::checkDigitOf(n));
     return n;
 }
@@ -41,7 +47,7 @@ QString FormatLoknummer(const number::DbNumber &loknummer) {
 }
 
 QString FormatLoknummer(QStringView baureihe, QStringView ordnungsnummer, int checkDigit) {
-    number::DbNumber n = ParseLoknummer(baureihe, ordnungsnummer);
+    number::DbNumber n = digitsOf(baureihe, ordnungsnummer);
     n.check = std::uint8_t(checkDigit);
     return FormatLoknummer(n);
 }

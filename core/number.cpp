@@ -211,10 +211,6 @@ Number numberOf(std::string_view digits, const std::string &keeper) {
     return Evn{digitsOf<11>(digits), std::uint8_t(digits[11] - '0'), keeper};
 }
 
-} // namespace
-
-namespace {
-
 // The working over body digits whose first digit has the weight firstWeight.
 Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight) {
     Working w;
@@ -224,7 +220,7 @@ Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight) 
         w.digits.push_back(digits[i]);
         w.weights.push_back(weight);
         w.products.push_back(product);
-        w.digitSums.push_back(termOf(digits[i], i, firstWeight));
+        w.digitSums.push_back(digitSum(product));
         w.sum += w.digitSums.back();
     }
     w.checkDigit = checkFromSum(w.sum);

@@ -6,8 +6,8 @@
 
 namespace support {
 
-// A write beyond the limit fails with EFBIG ("File too large"), for root as for anyone; the
-// signal the kernel would send for it is ignored meanwhile.
+// A write beyond the limit fails with EFBIG, for root as for anyone; the signal the kernel would
+// send for it is ignored meanwhile.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {

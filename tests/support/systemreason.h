@@ -7,7 +7,7 @@
 namespace support {
 
 // What a file error's message says for errnum: the C library's text in the locale the test runs
-// in, so a German system's "Die Datei ist zu groß" is found as well as "File too large".
+// in, whatever language that is.
 inline QString systemReason(int errnum) {
     return QString::fromLocal8Bit(std::strerror(errnum));
 }
