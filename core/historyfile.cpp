@@ -3,13 +3,21 @@
 
 #include "errors.h"
 #include "safewrite.h"
+#include "userfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryFile>
+#include <QThread>
+#include <algorithm>
 #include <cerrno>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 HistoryFile::HistoryFile(QString path)
     : m_path(std::move(path)) {}
@@ -18,80 +26,168 @@ QString HistoryFile::besideExecutable() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Statistik.log"));
 }
 
+namespace {
+
+// Why nothing can be written in folder, found by trying: QLockFile tells only that writing its
+// lock failed ("Unknown error") when the disk is full or a file size limit is reached.
+QString writeFailureIn(const QString &folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.lock-probe.XXXXXX"));
+    errno = 0;
+    if (!probe.open())
+        return systemReason(probe, errno);
+    const QByteArray page(4096, 'x');
+    errno = 0;
+    if (probe.write(page) != page.size() || !probe.flush())
+        return systemReason(probe, errno);
+#ifdef Q_OS_UNIX
+    if (::fsync(probe.handle()) != 0)
+        return systemReason(probe, errno);
+#endif
+    return QStringLiteral("Unknown error");
+}
+
+// Whether the lock file names a copy of the program, one that QLockFile found alive (on this
+// computer) or cannot check (on another).
+bool namesACopy(const QLockFile &lock) {
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    return lock.getLockInfo(&pid, &host, &program) && pid > 0;
+}
+
+bool isCurrentUsers([[maybe_unused]] const QFileInfo &file) {
+#ifdef Q_OS_UNIX
+    return file.ownerId() == ::geteuid();
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
 std::unique_ptr<QLockFile> HistoryFile::lock(int timeoutMs) const {
-    const QFileInfo history(m_path);
-    const QString lockPath = m_path + QStringLiteral(".lock");
+    const QString history = realFile(m_path);
+    const QString lockPath = history + QStringLiteral(".lock");
     auto lock = std::make_unique<QLockFile>(lockPath);
-    if (!lock->tryLock(timeoutMs)) {
+    const auto failure = [&lockPath](const QString &reason) {
+        return FileError(fileMessage("Unable to lock file", lockPath, reason));
+    };
+    bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError && !namesACopy(*lock)) {
+        // Not a lock another copy holds: a copy writes its lock in one go, so after a moment
+        // the lock still names none only if it is none. It is taken over where it can be.
+        QThread::msleep(50);
+        if (!namesACopy(*lock)) {
+            const QFileInfo info(lockPath);
+            if (!info.isFile())
+                throw failure(QStringLiteral("It is not a lock of this program. Remove it, and "
+                                             "try again"));
+            // One this user cannot read may be the lock of another user's copy, made private by
+            // that user's umask; the program's own locks are always readable by their owner.
+            if (!QFile(lockPath).open(QIODevice::ReadOnly) && !isCurrentUsers(info))
+                throw failure(QStringLiteral("It belongs to the user %1, and this user cannot "
+                                             "read it. If %1 is not running the program, remove "
+                                             "it, and try again")
+                                  .arg(info.owner()));
+            if (!lock->removeStaleLockFile() && !QFile::remove(lockPath))
+                throw failure(QStringLiteral("It is not a lock of this program, and it cannot be "
+                                             "removed. Remove it, and try again"));
+            locked = lock->tryLock(0);
+        }
+    }
+    if (!locked && lock->error() == QLockFile::LockFailedError)
+        locked = lock->tryLock(timeoutMs);
+    if (!locked) {
         switch (lock->error()) {
         case QLockFile::LockFailedError: {
             qint64 pid = 0;
             QString host;
             QString program;
             lock->getLockInfo(&pid, &host, &program);
-            throw FileError(
-                fileMessage("Unable to lock file", lockPath,
-                            QStringLiteral("The history is in use by another copy of the program "
-                                           "(process %1 on %2). Try again when it has finished")
-                                .arg(pid)
-                                .arg(host.isEmpty() ? QStringLiteral("this computer") : host)));
+            throw failure(QStringLiteral("The history is in use by another copy of the program "
+                                         "(process %1 on %2). Try again when it has finished")
+                              .arg(pid)
+                              .arg(host.isEmpty() ? QStringLiteral("this computer") : host));
         }
         case QLockFile::PermissionError:
-            if (!QFileInfo(history.absolutePath()).isWritable())
+            if (!QFileInfo(QFileInfo(history).absolutePath()).isWritable())
                 return nullptr;
-            throw FileError(
-                fileMessage("Unable to lock file", lockPath, QStringLiteral("Permission denied")));
+            throw failure(QStringLiteral("Permission denied"));
         default:
-            throw FileError(
-                fileMessage("Unable to lock file", lockPath, QStringLiteral("Unknown error")));
+            throw failure(writeFailureIn(QFileInfo(history).absolutePath()));
         }
     }
-    removeLeftoversOf(m_path);
+    removeLeftoversOf(history);
     return lock;
 }
 
 void HistoryFile::AppendToHistory(const QString &text) const {
-    QFile file(m_path);
+    QString path;
+    try {
+        path = realFile(m_path);
+        checkReplaceable(path);
+    } catch (const FileError &) {
+        return; // the re-read or the rewrite that follows says why
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         return;
     const qint64 sizeBefore = file.size();
-    const QByteArray head = file.seek(0) ? file.read(3) : QByteArray();
-    const auto utf16 = utf16Encoding(head);
-    const qint64 unit = utf16 ? 2 : 1;
-    // The last character, if the file holds any after its byte order mark.
-    char16_t last = u'\n';
-    if (sizeBefore - byteOrderMarkLength(head) >= unit && file.seek(sizeBefore - unit)) {
-        const QByteArray bytes = file.read(unit);
-        if (bytes.size() == unit) {
-            const auto b = [&bytes](int i) {
-                return char16_t(static_cast<unsigned char>(bytes[i]));
-            };
-            last = !utf16                                ? b(0)
-                   : *utf16 == QStringConverter::Utf16LE ? char16_t(b(0) | b(1) << 8)
-                                                         : char16_t(b(0) << 8 | b(1));
+    const QByteArray head = file.seek(0) ? file.read(4) : QByteArray();
+    // How the file's text ends: its encoding there, its last character, and where the new line
+    // goes (before a DOS end-of-file mark or NUL bytes that a crash left).
+    const auto mark = unicodeEncoding(head);
+    bool unicode = mark.has_value();
+    const QStringConverter::Encoding encoding = mark.value_or(QStringConverter::Utf8);
+    qint64 end = sizeBefore;
+    QByteArray tail;
+    if (unicode) {
+        const QByteArray all = file.seek(0) ? file.readAll() : QByteArray();
+        const qsizetype textEnd = unicodeTextEnd(all);
+        // Lines of 8 bits that follow the text take the new one among them.
+        unicode = textEnd == all.size();
+        tail = all.sliced(unicode ? byteOrderMarkLength(all) : textEnd);
+    } else {
+        // The last 64 KiB tell, unless all of them are to go: then the whole file.
+        const qint64 textBegin = byteOrderMarkLength(head);
+        qint64 from = std::max<qint64>(textBegin, sizeBefore - (1 << 16));
+        for (;;) {
+            tail = file.seek(from) ? file.read(sizeBefore - from) : QByteArray();
+            tail.truncate(textEnd(tail));
+            if (!tail.isEmpty() || from == textBegin)
+                break;
+            from = textBegin;
         }
+        end = from + tail.size();
     }
+    const qsizetype unit = unicode ? codeUnitSize(encoding) : 1;
+    const QString last = tail.size() < unit ? QString()
+                         : unicode          ? QStringDecoder(encoding)(tail.right(unit))
+                                            : QString(QChar(tail.back()));
     QString lineText = text + QStringLiteral("\r\n");
-    if (last != u'\n' && last != u'\r')
+    if (!last.isEmpty() && !last.endsWith(u'\n') && !last.endsWith(u'\r'))
         lineText.prepend(QStringLiteral("\r\n"));
     const QByteArray line =
-        utf16 ? QByteArray(QStringEncoder(*utf16)(lineText)) : lineText.toUtf8();
+        unicode ? QByteArray(QStringEncoder(encoding)(lineText)) : lineText.toUtf8();
+    if (end < sizeBefore && !file.resize(end))
+        return;
     // A short write (full disk) would leave half a line that every later reload keeps.
     if (file.write(line) != line.size())
-        file.resize(sizeBefore);
+        file.resize(end);
 }
 
 HistoryList HistoryFile::ReadHistory() const {
-    QFile file(m_path);
+    const QString path = realFile(m_path);
+    QFile file(path);
     if (!file.exists())
         return {};
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(fileMessage("Unable to open file", m_path, systemReason(file, errno)));
+        throw FileError(fileMessage("Unable to open file", path, systemReason(file, errno)));
     errno = 0;
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(fileMessage("Unable to read file", m_path, systemReason(file, errno)));
+        throw FileError(fileMessage("Unable to read file", path, systemReason(file, errno)));
     file.close();
     HistoryList list = HistoryList::fromFileContent(std::move(content));
     SortUnique(list);

@@ -38,11 +38,21 @@ bool isNumber(QByteArrayView entry) {
            digit(2) && digit(4) && digit(5) && digit(6) && digit(8);
 }
 
-// The history's collation: the locale's, letter case ignored.
+// The history's collation: German, letter case ignored; the program's own, so the order and the
+// duplicates are the same whatever locale the program is started in.
 QCollator historyCollator() {
-    QCollator collator{QLocale()};
+    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
+}
+
+// For two texts that the collation finds equal, whether they are one entry (0: equal apart from
+// letter case and from how an accented letter is composed), and otherwise their fixed order. The
+// collation also ignores control characters and calls fullwidth digits equal to ASCII ones:
+// such lines are different lines and both stay.
+int compareEqualKeys(const QString &a, const QString &b) {
+    return QString::compare(a.normalized(QString::NormalizationForm_C),
+                            b.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive);
 }
 
 // The first index in [from, to) for which before() is false, before() being true for every
@@ -74,10 +84,18 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     if (content.startsWith(kUtf8Bom)) {
         list.m_utf8Bom = true;
         content.remove(0, kUtf8Bom.size());
-    } else if (const auto utf16 = utf16Encoding(content)) {
-        QStringDecoder decoder(*utf16, QStringDecoder::Flag::Stateless);
-        content = QString(decoder(QByteArrayView(content).sliced(2))).toUtf8();
+    } else if (const auto encoding = unicodeEncoding(content)) {
+        // The text in the encoding of the byte order mark, then the lines that a tool appended
+        // in 8 bits, read as any other line.
+        const qsizetype begin = byteOrderMarkLength(content);
+        const qsizetype end = unicodeTextEnd(content);
+        QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
+        QByteArray text =
+            QString(decoder(QByteArrayView(content).sliced(begin, end - begin))).toUtf8();
+        text.append(QByteArrayView(content).sliced(end));
+        content = std::move(text);
     }
+    content.truncate(textEnd(content));
     if (content.size() >= kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
     // A last line without its line break gets one, so that every entry ends at one.
@@ -227,25 +245,42 @@ void HistoryList::sortUnique() {
     std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
         return keys[a].compare(keys[b]) < 0;
     });
-    order.erase(std::unique(order.begin(), order.end(),
-                            [&keys](std::uint32_t a, std::uint32_t b) {
-                                return keys[a].compare(keys[b]) == 0;
-                            }),
-                order.end());
+    // One of each entry; a run of equal keys (rare) in its fixed order first.
+    std::vector<std::uint32_t> once;
+    once.reserve(order.size());
+    for (auto run = order.begin(); run != order.end();) {
+        const auto runEnd = std::find_if(run + 1, order.end(), [&](std::uint32_t line) {
+            return keys[line].compare(keys[*run]) != 0;
+        });
+        const auto textOf = [&](std::uint32_t line) { return text(numbers + qsizetype(line)); };
+        std::stable_sort(run, runEnd, [&](std::uint32_t a, std::uint32_t b) {
+            return compareEqualKeys(textOf(a), textOf(b)) < 0;
+        });
+        for (auto line = run; line != runEnd; ++line)
+            if (line == run || compareEqualKeys(textOf(*(line - 1)), textOf(*line)) != 0)
+                once.push_back(*line);
+        run = runEnd;
+    }
 
-    // Each goes after the numbers that sort before it or equal it, unless it equals one: then
-    // the number stays.
+    // Each goes after the numbers that sort before it or equal it, unless it is one of them: then
+    // the number stays. A line that the collation only finds equal to a number goes before or
+    // after it in the fixed order.
     std::vector<Entry> merged;
-    merged.reserve(std::size_t(numbers) + order.size());
+    merged.reserve(std::size_t(numbers) + once.size());
     qsizetype next = 0;
-    for (const std::uint32_t line : order) {
+    for (const std::uint32_t line : once) {
         const QCollatorSortKey &key = keys[line];
-        const qsizetype place = partitionPointFrom(
+        qsizetype place = partitionPointFrom(
             next, numbers, [&](qsizetype i) { return keyOf(i).compare(key) <= 0; });
+        if (place > next && keyOf(place - 1).compare(key) == 0) {
+            const int order = compareEqualKeys(text(place - 1), text(numbers + qsizetype(line)));
+            if (order == 0)
+                continue;
+            if (order > 0)
+                --place;
+        }
         merged.insert(merged.end(), m_entries.begin() + next, m_entries.begin() + place);
         next = place;
-        if (place > 0 && keyOf(place - 1).compare(key) == 0)
-            continue;
         merged.push_back(m_entries[std::size_t(numbers) + line]);
     }
     merged.insert(merged.end(), m_entries.begin() + next, m_entries.begin() + numbers);
@@ -276,7 +311,12 @@ QString HistoryList::entryText(QByteArrayView bytes, qsizetype maxBytes) {
     return windows1252(bytes);
 }
 
-std::optional<QStringConverter::Encoding> utf16Encoding(QByteArrayView content) {
+std::optional<QStringConverter::Encoding> unicodeEncoding(QByteArrayView content) {
+    // UTF-32 first: its little-endian mark begins with that of UTF-16.
+    if (content.startsWith(QByteArrayView("\xff\xfe\0\0", 4)))
+        return QStringConverter::Utf32LE;
+    if (content.startsWith(QByteArrayView("\0\0\xfe\xff", 4)))
+        return QStringConverter::Utf32BE;
     if (content.startsWith("\xff\xfe"))
         return QStringConverter::Utf16LE;
     if (content.startsWith("\xfe\xff"))
@@ -287,5 +327,68 @@ std::optional<QStringConverter::Encoding> utf16Encoding(QByteArrayView content) 
 qsizetype byteOrderMarkLength(QByteArrayView content) {
     if (content.startsWith(kUtf8Bom))
         return kUtf8Bom.size();
-    return utf16Encoding(content) ? 2 : 0;
+    return unicodeEncoding(content) ? codeUnitSize(*unicodeEncoding(content)) : 0;
+}
+
+qsizetype codeUnitSize(QStringConverter::Encoding encoding) {
+    switch (encoding) {
+    case QStringConverter::Utf32LE:
+    case QStringConverter::Utf32BE:
+        return 4;
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf16BE:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+qsizetype unicodeTextEnd(QByteArrayView content) {
+    const auto encoding = unicodeEncoding(content);
+    if (!encoding)
+        return content.size();
+    const qsizetype unit = codeUnitSize(*encoding);
+    const bool littleEndian =
+        *encoding == QStringConverter::Utf16LE || *encoding == QStringConverter::Utf32LE;
+    // The 8-bit lines begin after the text's last line break, a LF code unit.
+    const qsizetype begin = unit;
+    qsizetype tail = begin;
+    for (qsizetype at = begin + (content.size() - begin) / unit * unit - unit; at >= begin;
+         at -= unit) {
+        const QByteArrayView u = content.sliced(at, unit);
+        const bool lf = littleEndian
+                            ? u[0] == '\n' && u.sliced(1).count('\0') == unit - 1
+                            : u[unit - 1] == '\n' && u.first(unit - 1).count('\0') == unit - 1;
+        if (lf) {
+            tail = at + unit;
+            break;
+        }
+    }
+    // Text of 8 bits has no NUL byte, which every line of UTF-16 or UTF-32 in a Latin script
+    // has; and it ends with a line break of its own, or in the middle of a code unit.
+    const QByteArrayView rest = content.sliced(tail);
+    const bool eightBit = !rest.isEmpty() && !rest.contains('\0') &&
+                          (rest.endsWith('\n') || rest.endsWith('\r') || rest.size() % unit != 0);
+    return eightBit ? tail : content.size();
+}
+
+qsizetype textEnd(QByteArrayView content) {
+    qsizetype end = content.size();
+    for (;;) {
+        // The end-of-file mark of DOS editors.
+        if (end > 0 && content[end - 1] == '\x1a') {
+            --end;
+            continue;
+        }
+        // NUL bytes as the last line: what a crash leaves of lines that never reached the disk.
+        qsizetype lineStart = end;
+        while (lineStart > 0 && content[lineStart - 1] == '\0')
+            --lineStart;
+        if (lineStart < end &&
+            (lineStart == 0 || content[lineStart - 1] == '\n' || content[lineStart - 1] == '\r')) {
+            end = lineStart;
+            continue;
+        }
+        return end;
+    }
 }

@@ -22,7 +22,9 @@ public:
     // Splits file content into lines: CR, LF and CR LF each end a line; a final line break adds
     // no entry, an empty line inside the content is an empty entry. A UTF-8 byte order mark
     // belongs to the file, not to its first line. Content with a UTF-16 byte order mark (as
-    // Notepad saves "Unicode") is read as UTF-16 text, and its entries are kept as UTF-8.
+    // Notepad saves "Unicode") or a UTF-32 one is read as such text, up to the 8-bit lines an
+    // older tool may have appended, and its entries are kept as UTF-8. A DOS end-of-file mark
+    // and a last line of NUL bytes are no entries.
     static HistoryList fromFileContent(QByteArray content);
     // The file form: every entry followed by CR LF, after the UTF-8 byte order mark if the
     // content read had one or the first entry starts with the bytes of one; no entries give no
@@ -74,7 +76,17 @@ inline void SortUnique(HistoryList &list) {
     list.sortUnique();
 }
 
-// The byte order of content that starts with a UTF-16 byte order mark; none for any other.
-std::optional<QStringConverter::Encoding> utf16Encoding(QByteArrayView content);
-// The length of the byte order mark (UTF-8 or UTF-16) that content starts with, or 0.
+// The encoding of content that starts with a UTF-16 or UTF-32 byte order mark; none for any
+// other.
+std::optional<QStringConverter::Encoding> unicodeEncoding(QByteArrayView content);
+// The length of the byte order mark (UTF-8, UTF-16 or UTF-32) that content starts with, or 0.
 qsizetype byteOrderMarkLength(QByteArrayView content);
+// The bytes of one code unit of a Unicode encoding: 2 for UTF-16, 4 for UTF-32, 1 for UTF-8.
+qsizetype codeUnitSize(QStringConverter::Encoding encoding);
+// Where the UTF-16 or UTF-32 text of content ends: before the lines that an older tool appended
+// in 8 bits after its last line break; content's size if there are none or the content is not
+// UTF-16 or UTF-32.
+qsizetype unicodeTextEnd(QByteArrayView content);
+// Where the entries of 8-bit content end: before a DOS end-of-file mark and a last line of only
+// NUL bytes.
+qsizetype textEnd(QByteArrayView content);

@@ -3,6 +3,7 @@
 #include "safewrite.h"
 
 #include "errors.h"
+#include "userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,20 +70,28 @@ void writeAll(QFileDevice &file, const QString &path, QByteArrayView content) {
     throw FileError(fileMessage("Unable to write file", path, systemReason(file, errno)));
 }
 
+// What a replacement keeps of the file it replaces.
+struct Marks {
+    QFileDevice::Permissions permissions;
+    std::optional<FileOwner> owner;
+};
+
 // content written completely and flushed to disk under a hidden temporary name beside path,
-// with the given permissions or, without them, those of any new file. The file is closed and is
-// removed again unless the caller takes it over (setAutoRemove(false)).
-std::unique_ptr<QTemporaryFile>
-writeTemporary(const QString &path, const ContentWriter &content,
-               std::optional<QFileDevice::Permissions> permissions) {
+// with the marks of the file it replaces or, without them, the permissions of any new file. The
+// file is closed and is removed again unless the caller takes it over (setAutoRemove(false)).
+std::unique_ptr<QTemporaryFile> writeTemporary(const QString &path, const ContentWriter &content,
+                                               const std::optional<Marks> &marks) {
     const QFileInfo info(path);
     auto temp = std::make_unique<QTemporaryFile>(temporaryTemplate(info));
     errno = 0;
     if (!temp->open())
         throw FileError(fileMessage("Unable to create file", path, systemReason(*temp, errno)));
     content([&](QByteArrayView part) { writeAll(*temp, path, part); });
-    if (permissions) {
-        temp->setPermissions(*permissions);
+    if (marks) {
+        // The owner first: a change of owner clears some permission bits.
+        if (marks->owner)
+            giveOwner(temp->handle(), *marks->owner, path);
+        temp->setPermissions(marks->permissions);
     } else {
 #ifdef Q_OS_UNIX
         // A temporary file is private to its owner; a new file gets what the umask allows.
@@ -107,19 +116,12 @@ void writeFileAtomically(const QString &path, const QByteArray &content) {
 
 void writeFileAtomically(const QString &givenPath, const ContentWriter &content) {
     // A history that is a symbolic link (to a synchronised folder, say) stays one: its target is
-    // replaced, not the link.
-    const QFileInfo given(givenPath);
-    const QString path =
-        given.isSymLink() && given.exists() ? given.canonicalFilePath() : givenPath;
-    // A file its owner has made read-only stays as it is, although the folder would allow
-    // renaming another over it.
-    const QFileInfo existing(path);
-    if (existing.exists() && !existing.isWritable())
-        throw FileError(fileMessage("Unable to write file", path, reasonOf(EACCES)));
-    std::optional<QFileDevice::Permissions> permissions;
-    if (existing.isFile())
-        permissions = QFile::permissions(path);
-    const auto temp = writeTemporary(path, content, permissions);
+    // replaced, not the link. Only a plain file is replaced, and only one this user may replace.
+    const QString path = realFile(givenPath);
+    std::optional<Marks> marks;
+    if (const auto owner = checkReplaceable(path))
+        marks = Marks{QFile::permissions(path), owner};
+    const auto temp = writeTemporary(path, content, marks);
     std::error_code error;
     std::filesystem::rename(nativePath(temp->fileName()), nativePath(path), error);
     if (error)

@@ -2,16 +2,16 @@
 #include "errors.h"
 #include "filesizelimit.h"
 #include "historyfile.h"
+#include "historyorder.h"
 #include "numberlines.h"
 #include "safewrite.h"
 #include "systemreason.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,21 +34,15 @@ HistoryList listOf(const Entries &entries) {
     return list;
 }
 
-// What the history's order makes of texts, by QCollator's own sort keys: sorted, equal ones
-// once, the first of them kept.
+// What the history's order makes of texts: sorted, one of each entry, the first of them kept.
 QStringList collatedOnce(QStringList texts) {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
-    for (const QString &t : texts)
-        keyed.emplace_back(collator.sortKey(t), t);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-    QStringList result;
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        if (i == 0 || keyed[i - 1].first.compare(keyed[i].first) != 0)
-            result.append(keyed[i].second);
-    return result;
+    std::stable_sort(texts.begin(), texts.end(), support::historyLess);
+    texts.erase(std::unique(texts.begin(), texts.end(),
+                            [](const QString &a, const QString &b) {
+                                return support::historyCompare(a, b) == 0;
+                            }),
+                texts.end());
+    return texts;
 }
 
 // The texts as entries of a list, through SortUnique.
@@ -92,6 +86,8 @@ private slots:
     void sortUnique_data();
     void sortUnique();
     void fastPathMatchesCollation();
+    void sameOrderInEveryLocale_data();
+    void sameOrderInEveryLocale();
     void linesThatBeginAlikeSortAsTheCollationDoes();
     void readHistorySortsAsTheCollation_data();
     void readHistorySortsAsTheCollation();
@@ -213,19 +209,33 @@ void TestHistory::sortUnique_data() {
         << Entries{"Lok b", "lok A", "LOK B", "Lok a"} << Entries{"lok A", "Lok b"};
     QTest::newRow("blank lines collapse to one, first")
         << Entries{"103 245-7", "", "zeta", "", ""} << Entries{"", "103 245-7", "zeta"};
-    QTest::newRow("control characters only equal an empty line")
-        << Entries{"a", "", "\x01", QByteArray("\0", 1), "", "\x7f"} << Entries{"", "a"};
+    // Lines that the collation calls equal but that differ in more than letter case are lines of
+    // their own, in a fixed order.
+    QTest::newRow("control characters and NUL are lines of their own")
+        << Entries{"a", "", "\x01", QByteArray("\0", 1), "", "\x7f"}
+        << Entries{"", QByteArray("\0", 1), "\x01", "\x7f", "a"};
+    QTest::newRow("DOS code page 850 lines that differ in bytes the collation ignores")
+        << Entries{"Bw Br\x81hl", "Bw Br\x90hl", "Bw Br\x8dhl", "Bw Brhl"}
+        << Entries{"Bw Brhl", "Bw Br\x81hl", "Bw Br\x8dhl", "Bw Br\x90hl"};
+    QTest::newRow("a NUL byte does not end the comparison")
+        << Entries{QByteArray("Lok\0B", 5), QByteArray("Lok\0A", 5)}
+        << Entries{QByteArray("Lok\0A", 5), QByteArray("Lok\0B", 5)};
+    QTest::newRow("umlauts in both letter cases are one entry")
+        << Entries{"Bw K\xc3\xb6ln", "BW K\xc3\x96LN"} << Entries{"Bw K\xc3\xb6ln"};
+    QTest::newRow("composed and decomposed umlaut are one entry")
+        << Entries{"K\xc3\xb6ln", "Ko\xcc\x88ln"} << Entries{"K\xc3\xb6ln"};
     QTest::newRow("hand lines among numbers")
         << Entries{"V 200", "218 001-6", "103 245-7", "Ae 3/6", "150 001-0"}
         << Entries{"103 245-7", "150 001-0", "218 001-6", "Ae 3/6", "V 200"};
     QTest::newRow("near-number lines sort by collation")
         << Entries{"103 245-7", "103 245-7 (Museum)", "103 245", "103 245-70"}
         << Entries{"103 245", "103 245-7", "103 245-7 (Museum)", "103 245-70"};
-    QTest::newRow("fullwidth digits equal the number, number kept")
+    QTest::newRow("fullwidth digits are a line of their own, after the number")
         << Entries{QByteArray("\xef\xbc\x91"
                               "03 245-7"),
                    "103 245-7"}
-        << Entries{"103 245-7"};
+        << Entries{"103 245-7", QByteArray("\xef\xbc\x91"
+                                           "03 245-7")};
     QTest::newRow("umlauts by the locale, not after Z as their bytes")
         << Entries{"Zug",
                    QByteArray("\xc3\x9c"
@@ -264,19 +274,30 @@ void TestHistory::fastPathMatchesCollation() {
         texts.append(texts[i]);
     std::shuffle(texts.begin(), texts.end(), std::mt19937(7));
 
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QStringList expected = texts;
-    std::stable_sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
-    });
-    expected.erase(std::unique(expected.begin(), expected.end(),
-                               [&](const QString &a, const QString &b) {
-                                   return collator.compare(a, b) == 0;
-                               }),
-                   expected.end());
+    QCOMPARE(sortedUnique(texts), collatedOnce(texts));
+}
 
-    QCOMPARE(sortedUnique(texts), expected);
+// The order and the duplicates do not depend on the locale the program is started in: not in
+// "C" (where a plain byte comparison would be case-sensitive and stop at a NUL byte), not in
+// Turkish (where "I" is not the capital of "i").
+void TestHistory::sameOrderInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"de_DE", "C", "en_US", "tr_TR", "ja_JP"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestHistory::sameOrderInEveryLocale() {
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+    HistoryList list =
+        listOf({"Zug", "BW K\xc3\x96LN", QByteArray("Lok\0B", 5), "ISTANBUL", "Bw K\xc3\xb6ln",
+                QByteArray("Lok\0A", 5), "istanbul", "\xc3\x84hre", "Ahre", "103 245-7"});
+    SortUnique(list);
+    QCOMPARE(list.entries(),
+             (Entries{"103 245-7", "Ahre", "\xc3\x84hre", "BW K\xc3\x96LN", "ISTANBUL",
+                      QByteArray("Lok\0A", 5), QByteArray("Lok\0B", 5), "Zug"}));
 }
 
 void TestHistory::firstAppendCreatesFile() {
@@ -412,8 +433,7 @@ void TestHistory::readFailureNamesFileAndReason() {
         QFAIL("no file error");
     } catch (const FileError &e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(path())), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QLatin1String("directory"), Qt::CaseInsensitive),
-                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(support::systemReason(EISDIR)), qPrintable(e.message()));
     }
     QVERIFY(target.isEmpty());
 }
@@ -529,7 +549,7 @@ void TestHistory::oldHistoriesKeepEveryLine_data() {
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<QStringList>("texts");
 
-    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
+    const auto unicode = [](const QString &text, QStringConverter::Encoding encoding) {
         return QByteArray(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(text));
     };
     const QString lines = QString::fromUtf8("110 001-5\r\nK\u00f6ln Hbf\r\nBw B\u00e4ren\r\n");
@@ -545,11 +565,11 @@ void TestHistory::oldHistoriesKeepEveryLine_data() {
         << QByteArray("103 245-7\r\nBw B\xe4ren\r\n")
         << QString::fromUtf8("103 245-7|Bw Bären").split(u'|');
     QTest::newRow("UTF-16 LE (Notepad's Unicode)")
-        << utf16(lines, QStringConverter::Utf16LE) << QStringLiteral("110 001-5")
+        << unicode(lines, QStringConverter::Utf16LE) << QStringLiteral("110 001-5")
         << QByteArray("110 001-5\r\nBw B\xc3\xa4ren\r\nK\xc3\xb6ln Hbf\r\n")
         << QString::fromUtf8("110 001-5|Bw Bären|Köln Hbf").split(u'|');
     QTest::newRow("UTF-16 BE, last line without break")
-        << utf16(lines + QStringLiteral("218 001-6"), QStringConverter::Utf16BE)
+        << unicode(lines + QStringLiteral("218 001-6"), QStringConverter::Utf16BE)
         << QStringLiteral("103 245-7")
         << QByteArray("103 245-7\r\n110 001-5\r\n218 001-6\r\nBw B\xc3\xa4ren\r\n"
                       "K\xc3\xb6ln Hbf\r\n")
@@ -577,6 +597,44 @@ void TestHistory::oldHistoriesKeepEveryLine_data() {
     QTest::newRow("only a UTF-16 byte order mark")
         << QByteArray("\xff\xfe") << QStringLiteral("103 245-7") << QByteArray("103 245-7\r\n")
         << QStringList{QStringLiteral("103 245-7")};
+    // An older tool appended a line of 8 bits to a UTF-16 file: it stays a number.
+    const QString numbers = QStringLiteral("103 245-7\r\n218 001-6\r\n");
+    QTest::newRow("UTF-16 with a line of 8 bits appended")
+        << unicode(numbers, QStringConverter::Utf16LE) + "123 456-6\r\n"
+        << QStringLiteral("110 001-5")
+        << QByteArray("103 245-7\r\n110 001-5\r\n123 456-6\r\n218 001-6\r\n")
+        << QStringLiteral("103 245-7|110 001-5|123 456-6|218 001-6").split(u'|');
+    QTest::newRow("UTF-16 BE with lines of 8 bits appended, odd length")
+        << unicode(numbers, QStringConverter::Utf16BE) + "123 456-6\r\nK\xf6ln"
+        << QStringLiteral("110 001-5")
+        << QByteArray("103 245-7\r\n110 001-5\r\n123 456-6\r\n218 001-6\r\nK\xf6ln\r\n")
+        << QString::fromUtf8("103 245-7|110 001-5|123 456-6|218 001-6|Köln").split(u'|');
+    QTest::newRow("UTF-16 whose lines have no zero byte stays UTF-16")
+        << unicode(QString::fromUtf8("\u4e0a\u6d77\r\n"), QStringConverter::Utf16LE)
+        << QStringLiteral("110 001-5") << QByteArray("110 001-5\r\n\xe4\xb8\x8a\xe6\xb5\xb7\r\n")
+        << QString::fromUtf8("110 001-5|\u4e0a\u6d77").split(u'|');
+    QTest::newRow("UTF-32 LE")
+        << unicode(lines, QStringConverter::Utf32LE) << QStringLiteral("103 245-7")
+        << QByteArray("103 245-7\r\n110 001-5\r\nBw B\xc3\xa4ren\r\n"
+                      "K\xc3\xb6ln Hbf\r\n")
+        << QString::fromUtf8("103 245-7|110 001-5|Bw Bären|Köln Hbf").split(u'|');
+    QTest::newRow("UTF-32 BE") << unicode(numbers, QStringConverter::Utf32BE)
+                               << QStringLiteral("110 001-5")
+                               << QByteArray("103 245-7\r\n110 001-5\r\n218 001-6\r\n")
+                               << QStringLiteral("103 245-7|110 001-5|218 001-6").split(u'|');
+    // What DOS editors and crashes leave at the end is no entry; a NUL inside a line is kept.
+    QTest::newRow("DOS end-of-file mark")
+        << QByteArray("218 001-6\r\n103 245-7\x1a") << QStringLiteral("110 001-5")
+        << QByteArray("103 245-7\r\n110 001-5\r\n218 001-6\r\n")
+        << QStringLiteral("103 245-7|110 001-5|218 001-6").split(u'|');
+    QTest::newRow("NUL bytes a crash left as the last line")
+        << QByteArray("218 001-6\r\n") + QByteArray(70000, '\0') << QStringLiteral("110 001-5")
+        << QByteArray("110 001-5\r\n218 001-6\r\n")
+        << QStringLiteral("110 001-5|218 001-6").split(u'|');
+    QTest::newRow("NUL bytes inside a line stay")
+        << QByteArray("Lok\0\0A\r\n", 8) << QStringLiteral("110 001-5")
+        << QByteArray("110 001-5\r\nLok\0\0A\r\n", 19)
+        << QStringList{QStringLiteral("110 001-5"), QString::fromUtf8("Lok\0\0A", 6)};
 }
 
 void TestHistory::oldHistoriesKeepEveryLine() {

@@ -1,12 +1,11 @@
 // Any bytes as the history file's content, through reading, sorting and rewriting: no crash, the
 // rewritten content reads back to the same list, and every line survives byte for byte unless
-// the collation finds it equal to one that does.
+// it is one entry with one that does.
 #include "historylist.h"
+#include "historyorder.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
-#include <QLocale>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -34,27 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(again == list);
     check(again.toFileContent() == rewritten);
 
-    static const QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    std::vector<QCollatorSortKey> keys;
+    QStringList texts;
     QSet<QByteArray> kept;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        keys.push_back(collator.sortKey(list.text(i)));
+        texts.append(list.text(i));
         kept.insert(list.bytes(i).toByteArray());
     }
-    const auto less = [](const QCollatorSortKey &a, const QCollatorSortKey &b) {
-        return a.compare(b) < 0;
-    };
-    check(std::is_sorted(keys.cbegin(), keys.cend(), less));
-    for (std::size_t i = 1; i < keys.size(); ++i)
-        check(keys[i - 1].compare(keys[i]) != 0);
+    // Strictly ascending: sorted, and one of each entry.
+    for (qsizetype i = 1; i < texts.size(); ++i)
+        check(support::historyLess(texts[i - 1], texts[i]));
     for (qsizetype i = 0; i < read.size(); ++i) {
         if (kept.contains(read.bytes(i).toByteArray()))
             continue;
-        check(std::binary_search(keys.cbegin(), keys.cend(), collator.sortKey(read.text(i)), less));
+        check(std::binary_search(texts.cbegin(), texts.cend(), read.text(i), support::historyLess));
     }
     return 0;
 }

@@ -2,13 +2,12 @@
 // be written, damaged histories at start, and thousands of calculations in a row.
 #include "filesizelimit.h"
 #include "historylist.h"
+#include "historyorder.h"
 #include "mainwindowtest.h"
 #include "numberlines.h"
 #include "procstatus.h"
 #include "systemreason.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -230,25 +229,21 @@ void TestFaults::damagedHistoryAtStart() {
     const QList<QByteArray> kept = written.entries();
     QVERIFY(kept.contains("123 456-6"));
     const QSet<QByteArray> keptSet(kept.cbegin(), kept.cend());
-    // The kept lines are in collation order, so an equal one is found by binary search.
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keptKeys;
+    // The kept lines are in the history's order, one of each entry, so an equal one is found by
+    // binary search.
+    QStringList keptTexts;
     for (qsizetype i = 0; i < written.size(); ++i)
-        keptKeys.push_back(collator.sortKey(written.text(i)));
-    const auto less = [](const QCollatorSortKey &a, const QCollatorSortKey &b) {
-        return a.compare(b) < 0;
-    };
-    QVERIFY(std::is_sorted(keptKeys.cbegin(), keptKeys.cend(), less));
-    QVERIFY(std::adjacent_find(keptKeys.cbegin(), keptKeys.cend(),
-                               [](const auto &a, const auto &b) { return a.compare(b) == 0; }) ==
-            keptKeys.cend());
+        keptTexts.append(written.text(i));
+    QVERIFY(std::adjacent_find(keptTexts.cbegin(), keptTexts.cend(),
+                               [](const QString &a, const QString &b) {
+                                   return !support::historyLess(a, b);
+                               }) == keptTexts.cend());
     const HistoryList before = HistoryList::fromFileContent(content);
     for (qsizetype i = 0; i < before.size(); ++i) {
         if (keptSet.contains(before.bytes(i).toByteArray()))
             continue;
-        QVERIFY2(std::binary_search(keptKeys.cbegin(), keptKeys.cend(),
-                                    collator.sortKey(before.text(i)), less),
+        QVERIFY2(std::binary_search(keptTexts.cbegin(), keptTexts.cend(), before.text(i),
+                                    support::historyLess),
                  before.bytes(i).toByteArray().toHex().left(80).constData());
     }
 }

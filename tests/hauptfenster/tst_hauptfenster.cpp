@@ -3,6 +3,7 @@
 #include "errorboundary.h"
 #include "mainwindowtest.h"
 #include "numberlines.h"
+#include "systemreason.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <cerrno>
+#include <sys/stat.h>
 
 class TestHauptfenster : public MainWindowTest {
     Q_OBJECT
@@ -39,6 +42,7 @@ private slots:
     void invalidInputWarnsAndLosesNothing();
     void countPanelTexts_data();
     void countPanelTexts();
+    void unreadableHistoryAtStart_data();
     void unreadableHistoryAtStart();
     void rewriteFailureAfterCalculation();
     void standardErrorText_data();
@@ -451,8 +455,21 @@ void TestHauptfenster::countPanelTexts() {
     QCOMPARE(countPanel(), count);
 }
 
+// No plain file under the history's name: a folder, or a FIFO, which must not make the start
+// wait for a writer.
+void TestHauptfenster::unreadableHistoryAtStart_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("a folder") << false;
+    QTest::newRow("a FIFO") << true;
+}
+
 void TestHauptfenster::unreadableHistoryAtStart() {
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
+    QFETCH(bool, fifo);
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0666), 0);
+    else
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
+    const QStringList folder = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
     startWindow();
 
     QCOMPARE(m_modal->boxes.size(), 1);
@@ -472,11 +489,17 @@ void TestHauptfenster::unreadableHistoryAtStart() {
     QCOMPARE(countPanel(), QString());
     QCOMPARE(control<QLineEdit>("Edit1")->maxLength(), 3);
     QCOMPARE(control<QLineEdit>("Edit2")->maxLength(), 3);
+
+    // A calculation says why once more, once, and makes nothing beside it.
+    calculate(QStringLiteral("103"), QStringLiteral("245"));
+    QCOMPARE(m_modal->boxes.size(), 2);
+    QCOMPARE(m_modal->boxes.last().text, m_modal->boxes.first().text);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), folder);
 }
 
 // OK in the standard error box goes on: the calculation stops after showing the number, and the
-// fields keep their text for another try. The count is that of the list shown, which the failed
-// re-read has left empty.
+// fields keep their text for another try. A history that has become a folder is no file to lock,
+// read or replace: one box, and the list and its count stay as they were.
 void TestHauptfenster::rewriteFailureAfterCalculation() {
     writeHistory("218 001-6\r\n");
     startWindow();
@@ -487,9 +510,12 @@ void TestHauptfenster::rewriteFailureAfterCalculation() {
     QCOMPARE(m_modal->boxes.size(), 1);
     QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
     QVERIFY(m_modal->boxes.first().text.contains(QDir::toNativeSeparators(m_path)));
+    QVERIFY(m_modal->boxes.first().text.contains(support::systemReason(EISDIR)));
     QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("103 245-7"));
-    QCOMPARE(listed(), QStringList());
-    QCOMPARE(countPanel(), QStringLiteral("0 gespeicherte Loknummern"));
+    QCOMPARE(listed(), QStringList{QStringLiteral("218 001-6")});
+    QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));
+    QVERIFY(QFileInfo(m_path).isDir());
+    QCOMPARE(QDir(m_path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("103"));
     QCOMPARE(control<QLineEdit>("Edit2")->text(), QStringLiteral("245"));
 

@@ -1,0 +1,34 @@
+// The history's order and its rule for duplicates, as the tests state them: the German collation
+// with letter case ignored, whatever locale the tests run in; two texts that it calls equal are
+// one entry only when they are equal apart from letter case and from how an accented letter is
+// composed, and otherwise keep the order of that comparison.
+#pragma once
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
+namespace support {
+
+inline const QCollator &historyCollator() {
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::German, QLocale::Germany)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
+}
+
+// Below, at or above 0 as a sorts before b, is one entry with it, or sorts after it.
+inline int historyCompare(const QString &a, const QString &b) {
+    if (const int c = historyCollator().compare(a, b); c != 0)
+        return c;
+    return QString::compare(a.normalized(QString::NormalizationForm_C),
+                            b.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive);
+}
+
+inline bool historyLess(const QString &a, const QString &b) {
+    return historyCompare(a, b) < 0;
+}
+
+} // namespace support
