@@ -45,3 +45,14 @@ printf '  %-28s %6s s  %7s KiB peak\n' "loknummer check" "$ours" "$ours_kib" \
 echo "  python-stdnum / loknummer: $(ratio "$python" "$ours") (goal at least 50)"
 echo "  loknummer / grep:          $(ratio "$ours" "$grep") (goal at most 10)"
 echo "  loknummer peak memory:     $ours_kib KiB (goal under 10240)"
+
+# Inputs that have no line a number could be: a 256 MB file of NUL bytes (one line), a 100 MB
+# line of digits, 10 MB of CR alone. Peak memory stays under 16 MB for any of them.
+truncate -s 256M "$work/nul"
+head -c 100000000 /dev/zero | tr '\0' '1' >"$work/digits"
+head -c 10000000 /dev/zero | tr '\0' '\r' >"$work/cr"
+echo "loknummer check of inputs without a number, best of 5:"
+for input in nul digits cr; do
+    read -r wall kib < <(best "$bin/loknummer" check -f "$work/$input")
+    printf '  %-28s %6s s  %7s KiB peak (goal under 16384)\n' "$input ($(du -h --apparent-size "$work/$input" | cut -f1))" "$wall" "$kib"
+done

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace cli {
 
@@ -19,11 +20,11 @@ struct Tally {
     long long wrong = 0;
     long long none = 0;
     bool unreadable = false;
-    std::string out;
+    std::string text;
 
     void flush() {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
+        out(text);
+        text.clear();
     }
     // The form a history holds a million times, "ddd ddd-d", written out without formatting.
     bool checkUsualForm(std::string_view line) {
@@ -32,15 +33,15 @@ struct Tally {
             return false;
         using namespace std::string_view_literals;
         const int right = number::checkDigit(digits, 6, 1);
-        out.append(line);
+        text.append(line);
         if (right == digits[6]) {
-            out.append("\tgültig\n"sv);
+            text.append("\tgültig\n"sv);
             ++valid;
         } else {
-            out.append("\tfalsch (richtig: "sv);
-            out.append(line.substr(0, 8));
-            out += char('0' + right);
-            out.append(")\n"sv);
+            text.append("\tfalsch (richtig: "sv);
+            text.append(line.substr(0, 8));
+            text += char('0' + right);
+            text.append(")\n"sv);
             ++wrong;
         }
         return true;
@@ -49,23 +50,39 @@ struct Tally {
     void checkAnyForm(std::string_view line) {
         const number::Parsed parsed = number::parse(line);
         if (!parsed.number) {
-            out += printable(line) +
-                   "\tkeine Loknummer: " + printable(number::describe(parsed.error)) + '\n';
+            text += printable(line) +
+                    "\tkeine Loknummer: " + printable(number::describe(parsed.error)) + '\n';
             ++none;
         } else if (number::isValid(*parsed.number)) {
-            out += number::format(*parsed.number) + "\tgültig\n";
+            text += number::format(*parsed.number) + "\tgültig\n";
             ++valid;
         } else {
-            out += number::format(*parsed.number) +
-                   "\tfalsch (richtig: " + number::format(corrected(*parsed.number)) + ")\n";
+            text += number::format(*parsed.number) +
+                    "\tfalsch (richtig: " + number::format(corrected(*parsed.number)) + ")\n";
             ++wrong;
         }
     }
-    void check(std::string_view line) {
-        if (!checkUsualForm(line))
-            checkAnyForm(line);
-        if (out.size() > (1 << 16))
+    void check(const Line &line) {
+        if (line.cut()) {
+            // Its beginning, so that the user finds it, and its length.
+            text += printable(line.text.substr(0, 32)) + "…\tkeine Loknummer: die Zeile ist " +
+                    std::to_string(line.length) + " Bytes lang\n";
+            ++none;
+        } else if (!checkUsualForm(line.text)) {
+            checkAnyForm(line.text);
+        }
+        if (text.size() > (1 << 16))
             flush();
+    }
+    void read(std::FILE *in, const std::string &name) {
+        if (!readLines(in, [this](const Line &line) { check(line); }))
+            cannotRead(name, errno);
+    }
+    void cannotRead(const std::string &name, int error) {
+        flush();
+        fail(name + " kann nicht gelesen werden: " +
+             (error == EISDIR ? std::string("ist ein Ordner") : reason(error)));
+        unreadable = true;
     }
 };
 
@@ -78,43 +95,49 @@ bool looksLikePath(const std::string &arg) {
            endsWith(".txt") || endsWith(".log") || endsWith(".csv");
 }
 
-int runCheck(const std::vector<std::string> &items) {
+void checkFile(Tally &tally, const std::string &path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::u8path(path), error)) {
+        tally.cannotRead(printable(path), EISDIR);
+        return;
+    }
+    std::FILE *in = openFile(path);
+    if (!in) {
+        tally.cannotRead(printable(path), errno);
+        return;
+    }
+    tally.read(in, printable(path));
+    std::fclose(in);
+}
+
+// An item is a number where it can be read as one, even when a file has that name; otherwise a
+// file where one has that name or it looks like a path; otherwise a text that is no number.
+int runCheck(const std::vector<std::string> &items, const std::vector<std::string> &files) {
+    if (items.empty() && files.empty()) {
+        fail("es fehlt: Nummern, Dateien oder - (Hilfe: loknummer check --help)");
+        return kUsage;
+    }
     Tally tally;
     for (const std::string &item : items) {
         std::error_code error;
-        if (item == "-") {
-            tally.unreadable |=
-                !readLines(stdin, [&tally](std::string_view line) { tally.check(line); });
-        } else if (std::filesystem::exists(std::filesystem::u8path(item), error) ||
-                   (looksLikePath(item) && !number::parse(item).number)) {
-            std::FILE *in = openFile(item);
-            const bool directory =
-                std::filesystem::is_directory(std::filesystem::u8path(item), error);
-            if (!in || directory) {
-                tally.flush();
-                fail(printable(item) + " kann nicht gelesen werden: " +
-                     (directory ? std::string("ist ein Ordner")
-                                : std::string(std::strerror(errno))));
-                tally.unreadable = true;
-                if (in)
-                    std::fclose(in);
-                continue;
-            }
-            if (!readLines(in, [&tally](std::string_view line) { tally.check(line); })) {
-                tally.flush();
-                fail(printable(item) + " kann nicht gelesen werden: " + std::strerror(errno));
-                tally.unreadable = true;
-            }
-            std::fclose(in);
-        } else {
-            tally.check(item);
-        }
+        if (item == "-")
+            tally.read(stdin, "Die Standardeingabe");
+        else if (number::parse(item).number)
+            tally.check(Line{item, item.size()});
+        else if (std::filesystem::exists(std::filesystem::u8path(item), error) ||
+                 looksLikePath(item))
+            checkFile(tally, item);
+        else
+            tally.check(Line{item, item.size()});
     }
+    for (const std::string &file : files)
+        checkFile(tally, file);
     tally.flush();
-    std::fflush(stdout);
+    finishOutput();
     const long long total = tally.valid + tally.wrong + tally.none;
-    std::fprintf(stderr, "%lld geprüft: %lld gültig, %lld falsch, %lld keine Loknummer\n", total,
-                 tally.valid, tally.wrong, tally.none);
+    err(std::to_string(total) + " geprüft: " + std::to_string(tally.valid) + " gültig, " +
+        std::to_string(tally.wrong) + " falsch, " + std::to_string(tally.none) +
+        " keine Loknummer\n");
     if (tally.unreadable)
         return kUsage;
     return tally.wrong + tally.none > 0 ? kWrong : 0;
@@ -123,9 +146,17 @@ int runCheck(const std::vector<std::string> &items) {
 } // namespace
 
 void addCheck(CLI::App &app, int &exitCode) {
-    addCommand(app, "check",
-               "Prüft Nummern, Dateien mit einer Nummer je Zeile oder - (Standardeingabe)", "items",
-               "Nummern, Dateien oder -", runCheck, exitCode);
+    auto files = std::make_shared<std::vector<std::string>>();
+    CLI::App *check = addCommand(
+        app, "check", "Prüft Nummern, Dateien mit einer Nummer je Zeile oder - (Standardeingabe)",
+        "items", "Nummern, Dateien oder -",
+        [files](const std::vector<std::string> &items) { return runCheck(items, *files); },
+        exitCode, false);
+    check
+        ->add_option("-f,--file", *files,
+                     "Datei mit einer Nummer je Zeile, auch wenn ihr Name "
+                     "eine Nummer ist")
+        ->type_name("DATEI");
 }
 
 } // namespace cli

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <memory>
 
 namespace cli {
@@ -15,7 +16,7 @@ int runEvn(const std::vector<std::string> &words, int type) {
     const number::Parsed parsed = parseAny(joined(words));
     if (!parsed.number) {
         fail("keine Loknummer: " + printable(number::describe(parsed.error)));
-        return kUsage;
+        return kWrong;
     }
     if (!number::isValid(*parsed.number)) {
         fail(number::format(*parsed.number) +
@@ -27,7 +28,7 @@ int runEvn(const std::vector<std::string> &words, int type) {
             fail("keine DB-Nummer: " + why);
             return kWrong;
         }
-        std::printf("%s\n", number::format(number::toDb(*evn)).c_str());
+        out(number::format(number::toDb(*evn)) + '\n');
         return 0;
     }
     const auto &db = std::get<number::DbNumber>(*parsed.number);
@@ -40,10 +41,10 @@ int runEvn(const std::vector<std::string> &words, int type) {
             return kUsage;
         }
         type = *usual;
-        std::fprintf(stderr, "Typ %d (%s) angenommen; ein anderer mit --type\n", type,
-                     std::string(number::typeName(type)).c_str());
+        err("Typ " + std::to_string(type) + " (" + std::string(number::typeName(type)) +
+            ") angenommen; ein anderer mit --type\n");
     }
-    std::printf("%s\n", number::format(number::toEvn(db, type)).c_str());
+    out(number::format(number::toEvn(db, type)) + '\n');
     return 0;
 }
 
@@ -56,7 +57,18 @@ void addEvn(CLI::App &app, int &exitCode) {
         "Loknummer oder EVN",
         [type](const std::vector<std::string> &words) { return runEvn(words, *type); }, exitCode);
     evn->add_option("--type", *type, "Typcode der EVN (90 bis 99), etwa 91 Elektrolokomotive")
-        ->check(CLI::Range(90, 99));
+        ->type_name("TYP")
+        ->check(CLI::Validator(
+            [](std::string &value) {
+                const bool digits = value.size() == 2 &&
+                                    std::isdigit(static_cast<unsigned char>(value[0])) &&
+                                    std::isdigit(static_cast<unsigned char>(value[1]));
+                return digits && value[0] == '9'
+                           ? std::string()
+                           : "ein Typcode ist eine Zahl von 90 bis 99, nicht \"" +
+                                 printable(value) + "\"";
+            },
+            "90 bis 99"));
 }
 
 } // namespace cli

@@ -9,37 +9,45 @@ namespace cli {
 
 namespace {
 
+// A value right-aligned in width columns.
+std::string column(int value, std::size_t width) {
+    const std::string digits = std::to_string(value);
+    return std::string(width > digits.size() ? width - digits.size() : 0, ' ') + digits;
+}
+
 int runExplain(const std::vector<std::string> &words) {
     const number::Parsed parsed = parseAny(joined(words));
     if (!parsed.number) {
         fail("keine Loknummer: " + printable(number::describe(parsed.error)));
-        return kUsage;
+        return kWrong;
     }
     const number::Working w = number::explain(*parsed.number);
-    const auto row = [&](const char *title, const std::vector<int> &values) {
-        std::printf("%-10s", title);
+    std::string text;
+    const auto row = [&](const std::string &title, const std::vector<int> &values) {
+        text += title + std::string(10 - title.size(), ' ');
         for (int v : values)
-            std::printf("%4d", v);
-        std::printf("\n");
+            text += column(v, 4);
+        text += '\n';
     };
     row("Ziffer", w.digits);
     row("Gewicht", w.weights);
     row("Produkt", w.products);
     row("Quersumme", w.digitSums);
-    std::printf("Summe der Quersummen: %d\n", w.sum);
-    std::printf("bis zum nächsten Vielfachen von 10 (%d): Kontrollziffer %d\n",
-                (w.sum + 9) / 10 * 10, w.checkDigit);
-    const number::Number right = corrected(*parsed.number);
-    std::printf("%s\n", number::format(right).c_str());
-    if (!number::isValid(*parsed.number)) {
+    text += "Summe der Quersummen: " + std::to_string(w.sum) + '\n';
+    text += "bis zum nächsten Vielfachen von 10 (" + std::to_string((w.sum + 9) / 10 * 10) +
+            "): Kontrollziffer " + std::to_string(w.checkDigit) + '\n';
+    text += number::format(corrected(*parsed.number)) + '\n';
+    const bool valid = number::isValid(*parsed.number);
+    if (!valid)
         std::visit(
-            [](const auto &x) {
-                std::printf("Die angegebene Kontrollziffer %d ist falsch.\n", x.check);
+            [&text](const auto &x) {
+                text +=
+                    "Die angegebene Kontrollziffer " + std::to_string(x.check) + " ist falsch.\n";
             },
             *parsed.number);
-        return kWrong;
-    }
-    return 0;
+    out(text);
+    finishOutput();
+    return valid ? 0 : kWrong;
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-// What every command of loknummer shares: reading lines from files and standard input, printing,
-// messages, the exit codes.
+// What every command of loknummer shares: reading lines from files and standard input, writing
+// to standard output and standard error, messages, the exit codes.
 #pragma once
 
 #include "number.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -16,17 +17,32 @@ class App;
 
 namespace cli {
 
-// The exit codes besides 0 (all is right): a number is wrong or none; a usage error or input that
-// cannot be read.
-constexpr int kWrong = 1;
-constexpr int kUsage = 2;
+// The exit codes, the same for every command:
+// 0: every number is valid (or, for a computation, there is a result);
+constexpr int kWrong = 1; // some input is not a valid number: a wrong check digit, or no number;
+constexpr int kUsage = 2; // a usage error, or input or output that cannot be read or written.
+
+// Thrown at the first write to standard output that fails (a full disk, a closed pipe or
+// stream): the work stops, main reports it and ends with kUsage.
+struct OutputFailed {
+    int error; // errno
+};
+// Writes text to standard output: as UTF-8 bytes where it goes to a file or a pipe, as the
+// characters themselves to a Windows console. Throws OutputFailed.
+void out(std::string_view text);
+// Sends on what out() has buffered; throws OutputFailed when it cannot be written.
+void finishOutput();
+// The same as out() for standard error; a failure there cannot be reported anywhere.
+void err(std::string_view text);
+// "loknummer: message" on standard error.
+void fail(const std::string &message);
+// The system's reason for errno value error, in the user's language where the system has it.
+std::string reason(int error);
 
 // Text for the terminal: valid UTF-8 as it is, any other byte as \xNN.
 std::string printable(std::string_view text);
 // The words of one argument list as one text, a blank between each two.
 std::string joined(const std::vector<std::string> &parts);
-// "loknummer: message" on standard error.
-void fail(const std::string &message);
 
 // The number with the check digit it should have.
 number::Number corrected(number::Number n);
@@ -35,17 +51,27 @@ number::Parsed parseAny(const std::string &text);
 
 // Opens a file named in UTF-8 (on Windows through its UTF-16 name) for reading.
 std::FILE *openFile(const std::string &path);
-// One line after another to take, streamed in blocks: blank lines are skipped, a UTF-8 byte
-// order mark at the start belongs to the file, a CR before the LF to the line break. False when
-// the file cannot be read.
-bool readLines(std::FILE *in, const std::function<void(std::string_view)> &take);
 
-// The form of every command: a subcommand of app whose arguments are one required list of
-// words, run on them once the command line has been read, its exit code in exitCode. Returned
-// for options of its own.
+// Longer than any way of writing a number: a line beyond it is not held, only counted.
+constexpr std::size_t kLongestLine = 256;
+// One line of input: its first kLongestLine bytes at most, and its whole length.
+struct Line {
+    std::string_view text;
+    std::uint64_t length = 0;
+    bool cut() const { return length > text.size(); }
+};
+// One line after another to take, read in blocks of bounded size: CR, LF and CR LF each end a
+// line, blank lines are skipped, a UTF-8 byte order mark at the start belongs to the file.
+// False when the file cannot be read (errno tells why).
+bool readLines(std::FILE *in, const std::function<void(const Line &)> &take);
+
+// The form of every command: a subcommand of app whose arguments are one list of words, run on
+// them once the command line has been read, its exit code in exitCode. Without words where they
+// are required, the command says what is missing and ends with kUsage. Returned for options of
+// its own.
 using Run = std::function<int(const std::vector<std::string> &words)>;
 CLI::App *addCommand(CLI::App &app, const std::string &name, const std::string &description,
-                     const std::string &words, const std::string &wordsHelp, Run run,
-                     int &exitCode);
+                     const std::string &words, const std::string &wordsHelp, Run run, int &exitCode,
+                     bool required = true);
 
 } // namespace cli

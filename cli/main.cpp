@@ -1,6 +1,7 @@
 // loknummer: Loknumerator's command line. Computes, checks, converts (DB number and European
-// Vehicle Number) and completes locomotive numbers; German messages, exit code 0 when all is
-// right, 1 when a number is wrong or none, 2 for a usage error or a file that cannot be read.
+// Vehicle Number) and completes locomotive numbers; German throughout. Exit codes, the same for
+// every command: 0 when all is right, 1 when a number is wrong or none, 2 for a usage error or
+// input or output that cannot be read or written.
 #include "commands.h"
 #include "io.h"
 #include "messages.h"
@@ -8,8 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
-#include <iostream>
+#include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -28,25 +29,79 @@ int runGroups(const std::vector<std::string> &groups) {
     const number::Parsed parsed = number::parseGroups(joined(groups));
     if (!parsed.number) {
         fail("keine Baureihe und Ordnungsnummer: " + printable(number::describe(parsed.error)));
-        return kUsage;
+        return kWrong;
     }
-    std::printf("%s\n", number::format(*parsed.number).c_str());
+    out(number::format(*parsed.number) + '\n');
     return 0;
 }
 
-} // namespace
-} // namespace cli
+// The help in German: CLI11's labels (the options' group is named where they are made).
+void germanHelp(CLI::App &app) {
+    const auto formatter = std::make_shared<CLI::Formatter>();
+    for (const auto &[label, german] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"Usage", "Aufruf"},
+                                                                      {"Positionals", "Argumente"},
+                                                                      {"Subcommands", "Befehle"},
+                                                                      {"OPTIONS", "OPTIONEN"},
+                                                                      {"SUBCOMMAND", "BEFEHL"},
+                                                                      {"SUBCOMMANDS", "BEFEHLE"},
+                                                                      {"REQUIRED", "nötig"},
+                                                                      {"Needs", "braucht"},
+                                                                      {"Excludes", "schließt aus"},
+                                                                      {"Env", "Umgebung"}})
+        formatter->label(label, german);
+    app.formatter(formatter);
+}
 
-int main(int argc, char **argv) {
-#ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
-    SetConsoleCP(CP_UTF8);
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
+// A parser's error in German. CLI11 words them in English; their kind and the names they carry
+// are what counts.
+std::string germanError(const CLI::ParseError &e) {
+    const std::string what = e.what();
+    const auto after = [&what](const std::string &mark) {
+        const std::size_t at = what.find(mark);
+        return at == std::string::npos ? what : what.substr(at + mark.size());
+    };
+    const std::string subject = what.substr(0, what.find(':'));
+    if (dynamic_cast<const CLI::ExtrasError *>(&e))
+        return "nicht erwartet: " + printable(after(": "));
+    if (dynamic_cast<const CLI::ValidationError *>(&e))
+        return printable(what);
+    if (dynamic_cast<const CLI::ConversionError *>(&e))
+        return "kein gültiger Wert: " + printable(after(": "));
+    if (dynamic_cast<const CLI::ArgumentMismatch *>(&e))
+        return printable(subject) + ": es fehlt ein Wert, oder es sind zu viele";
+    if (dynamic_cast<const CLI::RequiredError *>(&e))
+        return "es fehlt: " + printable(subject);
+    return "der Aufruf ist nicht zu verstehen: " + printable(what);
+}
+
+// What the parser ends with: the help or the version on standard output, or an error.
+int parseEnded(const CLI::App &app, const CLI::ParseError &e) {
+    if (dynamic_cast<const CLI::CallForHelp *>(&e)) {
+        out(app.help());
+        return 0;
+    }
+    if (dynamic_cast<const CLI::CallForAllHelp *>(&e)) {
+        out(app.help("", CLI::AppFormatMode::All));
+        return 0;
+    }
+    if (dynamic_cast<const CLI::CallForVersion *>(&e)) {
+        out(std::string(e.what()) + '\n');
+        return 0;
+    }
+    fail(germanError(e) + "\nHilfe: loknummer --help");
+    return kUsage;
+}
+
+int run(int argc, char **argv) {
     CLI::App app{"Loknummern der Deutschen Bahn: Kontrollziffer berechnen, notierte Nummern "
                  "prüfen, in die 12-stellige EVN umrechnen, unleserliche Ziffern ergänzen.",
                  "loknummer"};
-    app.set_version_flag("--version", std::string("loknummer ") + kVersion);
+    // Options are -x and --name alone, on Windows too: "/Ordner/liste.txt" is a file.
+    app.allow_windows_style_options(false);
+    germanHelp(app);
+    app.option_defaults()->group("Optionen");
+    app.set_version_flag("--version", std::string("loknummer ") + kVersion, "Zeigt die Version");
     app.set_help_flag("-h,--help", "Diese Hilfe");
     app.require_subcommand(0, 1);
     app.footer(
@@ -56,10 +111,10 @@ int main(int argc, char **argv) {
     app.add_option("groups", groups, "Baureihe und Ordnungsnummer: gibt die Loknummer aus");
 
     int exitCode = 0;
-    cli::addCheck(app, exitCode);
-    cli::addEvn(app, exitCode);
-    cli::addSolve(app, exitCode);
-    cli::addExplain(app, exitCode);
+    addCheck(app, exitCode);
+    addEvn(app, exitCode);
+    addSolve(app, exitCode);
+    addExplain(app, exitCode);
 
     try {
 #ifdef _WIN32
@@ -82,13 +137,37 @@ int main(int argc, char **argv) {
         app.parse(argc, argv);
 #endif
     } catch (const CLI::ParseError &e) {
-        return app.exit(e) == 0 ? 0 : cli::kUsage;
+        return parseEnded(app, e);
     }
-    if (app.get_subcommands().size() > 0)
+    if (!app.get_subcommands().empty())
         return exitCode;
     if (groups.empty()) {
-        std::cout << app.help();
+        out(app.help());
+        return kUsage;
+    }
+    return runGroups(groups);
+}
+
+} // namespace
+} // namespace cli
+
+int main(int argc, char **argv) {
+#ifdef _WIN32
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+    _setmode(_fileno(stdin), _O_BINARY);
+#else
+    // The system's reasons for file errors in the user's language; numbers as the program
+    // writes them.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+#endif
+    try {
+        const int code = cli::run(argc, argv);
+        cli::finishOutput();
+        return code;
+    } catch (const cli::OutputFailed &e) {
+        cli::fail("Ausgabe kann nicht geschrieben werden: " + cli::reason(e.error));
         return cli::kUsage;
     }
-    return cli::runGroups(groups);
 }

@@ -10,28 +10,29 @@ namespace cli {
 namespace {
 
 int runSolve(const std::vector<std::string> &words) {
-    std::string out;
+    std::string text;
     long long found = 0;
     number::ParseError error;
+    // A failed write ends the search at once (out() throws): its output could go nowhere.
     const bool ok = number::solve(
         joined(words),
         [&](const number::Number &n) {
-            out += number::format(n) + '\n';
+            text += number::format(n) + '\n';
             ++found;
-            if (out.size() > (1 << 16)) {
-                std::fwrite(out.data(), 1, out.size(), stdout);
-                out.clear();
+            if (text.size() > (1 << 16)) {
+                out(text);
+                text.clear();
             }
         },
         &error);
     if (!ok) {
         fail("kein Muster einer Loknummer: " + printable(number::describe(error)));
-        return kUsage;
+        return kWrong;
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    out(text);
+    finishOutput();
     if (found == 0) {
-        std::fprintf(stderr, "keine gültige Nummer passt\n");
+        err("keine gültige Nummer passt\n");
         return kWrong;
     }
     return 0;

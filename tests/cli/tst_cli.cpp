@@ -1,11 +1,15 @@
 // The command line loknummer as a user runs it: outputs and exit codes for each command, a batch
 // from standard input with a line of bad bytes, files that cannot be read. The same table runs
 // against the Windows build under Wine (LOKNUMMER_EXE and LOKNUMMER_RUNNER).
+#include "systemreason.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -14,6 +18,10 @@ struct Run {
     QByteArray err;
     int code = -1;
 };
+
+// Where the program's standard output or input goes: to the test, to a full device, or nowhere
+// (the stream closed before the program starts).
+enum class Stream { Test, Full, Closed, Folder };
 
 } // namespace
 
@@ -27,25 +35,53 @@ private slots:
     void batchFromStandardInput();
     void historyFileAsItIs();
     void unreadableFiles();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
+    void inputThatCannotBeRead_data();
+    void inputThatCannotBeRead();
+    void longLinesAreCountedNotHeld();
+    void numberBeforeFileOfTheSameName();
+    void germanThroughout_data();
+    void germanThroughout();
+    void umlautsInAWindowsConsole();
 
 private:
-    Run run(const QStringList &arguments, const QByteArray &input = {});
+    Run run(const QStringList &arguments, const QByteArray &input = {},
+            Stream output = Stream::Test, Stream input_ = Stream::Test);
+    bool underWine() const { return !m_runner.isEmpty(); }
     QString m_program;
     QString m_runner;
     QTemporaryDir m_dir;
 };
 
-Run TestCli::run(const QStringList &arguments, const QByteArray &input) {
+Run TestCli::run(const QStringList &arguments, const QByteArray &input, Stream output,
+                 Stream input_) {
     QProcess p;
     p.setWorkingDirectory(m_dir.path());
-    if (m_runner.isEmpty())
-        p.start(m_program, arguments);
-    else
-        p.start(m_runner, QStringList{m_program} + arguments);
+    QStringList command =
+        m_runner.isEmpty() ? QStringList{m_program} : QStringList{m_runner, m_program};
+    command += arguments;
+    // Closed streams through the shell, which closes them before it starts the program.
+    QString redirect;
+    if (output == Stream::Full)
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    else if (output == Stream::Closed)
+        redirect += QStringLiteral(" >&-");
+    if (input_ == Stream::Closed)
+        redirect += QStringLiteral(" <&-");
+    else if (input_ == Stream::Folder)
+        p.setStandardInputFile(m_dir.path());
+    if (!redirect.isEmpty())
+        command = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                              QStringLiteral("exec \"$@\"") + redirect, QStringLiteral("sh")} +
+                  command;
+    p.start(command.first(), command.mid(1));
     if (!p.waitForStarted(10000))
         return {};
-    p.write(input);
-    p.closeWriteChannel();
+    if (input_ == Stream::Test) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     p.waitForFinished(60000);
     // A Windows console ends its lines with CR LF.
     return {p.readAllStandardOutput().replace("\r\n", "\n"),
@@ -84,8 +120,15 @@ void TestCli::commands_data() {
                                 << QByteArray();
     QTest::newRow("groups with leading zeros")
         << QStringList{"000", "005"} << QByteArray("000 005-9\n") << 0 << QByteArray();
-    QTest::newRow("groups too short") << QStringList{"10", "245"} << QByteArray() << 2
+    // One table of exit codes for every command: 1 for input that is no valid number.
+    QTest::newRow("groups too short") << QStringList{"10", "245"} << QByteArray() << 1
                                       << QByteArray("keine Baureihe und Ordnungsnummer");
+    QTest::newRow("EVN of no number")
+        << QStringList{"evn", "10x 245-7"} << QByteArray() << 1 << QByteArray("keine Loknummer");
+    QTest::newRow("explain no number")
+        << QStringList{"explain", "10x"} << QByteArray() << 1 << QByteArray("keine Loknummer");
+    QTest::newRow("check without items") << QStringList{"check"} << QByteArray() << 2
+                                         << QByteArray("es fehlt: Nummern, Dateien oder -");
     QTest::newRow("check right, wrong, none")
         << QStringList{"check", "103 245-7", "103 245-8", "10x 245-7", "103 245"}
         << QByteArray("103 245-7\tgültig\n103 245-8\tfalsch (richtig: 103 245-7)\n"
@@ -132,7 +175,7 @@ void TestCli::commands_data() {
                "103 085-7\n103 165-7\n103 245-7\n103 325-7\n103 405-7\n103 575-7\n103 655-7\n"
                "103 735-7\n103 815-7\n103 995-7\n")
         << 0 << QByteArray();
-    QTest::newRow("solve a wrong pattern") << QStringList{"solve", "103 2x5-7"} << QByteArray() << 2
+    QTest::newRow("solve a wrong pattern") << QStringList{"solve", "103 2x5-7"} << QByteArray() << 1
                                            << QByteArray("kein Muster einer Loknummer");
     QTest::newRow("explain") << QStringList{"explain", "103", "245"}
                              << QByteArray(
@@ -146,8 +189,15 @@ void TestCli::commands_data() {
                              << 0 << QByteArray();
     QTest::newRow("version") << QStringList{"--version"} << QByteArray("loknummer 1.1.0\n") << 0
                              << QByteArray();
-    QTest::newRow("no arguments") << QStringList{} << QByteArray("Usage: loknummer") << 2
+    QTest::newRow("no arguments") << QStringList{} << QByteArray("Aufruf: loknummer") << 2
                                   << QByteArray();
+    // Options are -x and --name alone, on Windows too.
+    QTest::newRow("a path that begins with a slash")
+        << QStringList{"check", "/Ordner/liste.txt", "103 245-7"}
+        << QByteArray("103 245-7\tgültig\n") << 2
+        << QByteArray("/Ordner/liste.txt kann nicht gelesen werden");
+    QTest::newRow("no Windows-style option") << QStringList{"evn", "103 245-7", "/type", "97"}
+                                             << QByteArray() << 1 << QByteArray("keine Loknummer");
     QTest::newRow("unknown option")
         << QStringList{"--frobnicate"} << QByteArray() << 2 << QByteArray("frobnicate");
 }
@@ -205,6 +255,142 @@ void TestCli::unreadableFiles() {
     QCOMPARE(r.out, QByteArray("103 245-7\tgültig\n"));
     QVERIFY2(r.err.contains("Ordner kann nicht gelesen werden: ist ein Ordner"), r.err.constData());
     QVERIFY2(r.err.contains("fehlt.txt kann nicht gelesen werden"), r.err.constData());
+}
+
+// Output that goes nowhere: the first failed write is reported with the system's reason, the
+// work stops (solve would run for minutes), and the exit code is 2, for every command.
+void TestCli::outputThatCannotBeWritten_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("closed");
+    const QList<QStringList> commands{{"103", "245"},
+                                      {"check", "103245-7"},
+                                      {"evn", "103 245-7"},
+                                      {"explain", "103 245"},
+                                      {"solve", "?? 80 ???? ??"
+                                                "?-?"},
+                                      {"--help"}};
+    for (const QStringList &arguments : commands) {
+        QTest::addRow("%s, full", qPrintable(arguments.join(u' '))) << arguments << false;
+        QTest::addRow("%s, closed", qPrintable(arguments.join(u' '))) << arguments << true;
+    }
+}
+
+void TestCli::outputThatCannotBeWritten() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, closed);
+    const Run r = run(arguments, {}, closed ? Stream::Closed : Stream::Full);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("loknummer: Ausgabe kann nicht geschrieben werden: "),
+             r.err.constData());
+    if (!underWine())
+        QVERIFY2(r.err.contains(support::systemReason(closed ? EBADF : ENOSPC).toUtf8()),
+                 r.err.constData());
+}
+
+// Standard input that cannot be read is named with its reason, not only counted.
+void TestCli::inputThatCannotBeRead_data() {
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("closed") << true;
+    QTest::newRow("a folder") << false;
+}
+
+void TestCli::inputThatCannotBeRead() {
+    QFETCH(bool, closed);
+    const Run r = run({QStringLiteral("check"), QStringLiteral("-")}, {}, Stream::Test,
+                      closed ? Stream::Closed : Stream::Folder);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("Die Standardeingabe kann nicht gelesen werden: "), r.err.constData());
+    if (!underWine())
+        QVERIFY2(r.err.contains(closed ? support::systemReason(EBADF).toUtf8()
+                                       : QByteArray("ist ein Ordner")),
+                 r.err.constData());
+}
+
+// A line longer than any number is reported by its beginning and its length and not held: the
+// lines around it are checked as usual (the memory this takes is in the benchmark).
+void TestCli::longLinesAreCountedNotHeld() {
+    QFile f(m_dir.filePath(QStringLiteral("lang.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("103 245-7\r" + QByteArray(3 * 1024 * 1024, '\0') + "\r218 001-6\r" +
+            QByteArray(1000, '1') + "\r\n110 001-5");
+    f.close();
+    const Run r = run({QStringLiteral("check"), QStringLiteral("lang.txt")});
+    QCOMPARE(r.out, "103 245-7\tgültig\n" + QByteArray("\\x00").repeated(32) +
+                        "…\tkeine Loknummer: die Zeile ist 3145728 Bytes lang\n"
+                        "218 001-6\tgültig\n" +
+                        QByteArray(32, '1') +
+                        "…\tkeine Loknummer: die Zeile ist 1000 Bytes lang\n"
+                        "110 001-5\tgültig\n");
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("5 geprüft: 3 gültig, 0 falsch, 2 keine Loknummer"), r.err.constData());
+}
+
+// An argument that reads as a number is that number, even where a file has its name; -f reads
+// the file.
+void TestCli::numberBeforeFileOfTheSameName() {
+    QFile f(m_dir.filePath(QStringLiteral("1032457")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("218 001-6\n");
+    f.close();
+    Run r = run({QStringLiteral("check"), QStringLiteral("1032457")});
+    QCOMPARE(r.out, QByteArray("103 245-7\tgültig\n"));
+    QCOMPARE(r.code, 0);
+    r = run({QStringLiteral("check"), QStringLiteral("-f"), QStringLiteral("1032457")});
+    QCOMPARE(r.out, QByteArray("218 001-6\tgültig\n"));
+    QCOMPARE(r.code, 0);
+}
+
+// The parser's errors, the help's frame and the system's reasons are German; nothing of
+// CLI11's English is left.
+void TestCli::germanThroughout_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray("Aufruf: loknummer [OPTIONEN]");
+    QTest::newRow("help of a command")
+        << QStringList{"evn", "--help"} << QByteArray("Optionen:\n  -h,--help");
+    QTest::newRow("unknown option")
+        << QStringList{"--frobnicate"} << QByteArray("nicht erwartet: --frobnicate");
+    QTest::newRow("type out of range")
+        << QStringList{"evn", "103 245-7", "--type", "89"}
+        << QByteArray("--type: ein Typcode ist eine Zahl von 90 bis 99, nicht \"89\"");
+    QTest::newRow("type missing") << QStringList{"evn", "103 245-7", "--type"}
+                                  << QByteArray("--type: es fehlt ein Wert");
+    QTest::newRow("a file that is not there")
+        << QStringList{"check", "fehlt.txt"}
+        << ("fehlt.txt kann nicht gelesen werden: " + support::systemReason(ENOENT).toUtf8());
+}
+
+void TestCli::germanThroughout() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, expected);
+    if (underWine() && arguments.first() == QLatin1String("check"))
+        QSKIP("Windows words the reason in its own language");
+    const Run r = run(arguments);
+    const QByteArray all = r.out + r.err;
+    QVERIFY2(all.contains(expected), all.constData());
+    for (const char *english : {"Usage", "Options:", "Subcommands", "REQUIRED", "Positionals",
+                                "Run with", "is required", "not expected", "Display program"})
+        QVERIFY2(!all.contains(english), all.constData());
+}
+
+// In a Windows console the umlauts come out as umlauts, not as their UTF-8 bytes read as
+// Windows-1252; redirected, the output stays UTF-8.
+void TestCli::umlautsInAWindowsConsole() {
+    if (!underWine())
+        QSKIP("a Windows console is for the Windows build under Wine");
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("script (util-linux) is needed for a console");
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.start(script, {QStringLiteral("-qfc"),
+                     QStringLiteral("%1 %2 check 103245-7").arg(m_runner, m_program),
+                     QStringLiteral("/dev/null")});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray shown = p.readAllStandardOutput();
+    // The console shows the tab as blanks.
+    QVERIFY2(shown.contains("g\xc3\xbcltig"), shown.constData());
+    QVERIFY2(!shown.contains("g\xc3\x83\xc2\xbc"), shown.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
