@@ -2,6 +2,7 @@
 // to standard output and standard error, messages, the exit codes.
 #include "io.h"
 
+#include "textfile.h"
 #include "utf8.h"
 
 #include <CLI/CLI.hpp>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -85,8 +87,11 @@ std::string printable(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t length = number::utf8Sequence(text, i);
-        const bool valid = length > 0 && (b >= 0x20 || b == '\t');
+        char32_t c = 0;
+        const std::size_t length = number::utf8Sequence(text, i, &c);
+        // Control characters, C1 ones too (U+009B begins a terminal's escape sequence), go as
+        // their bytes.
+        const bool valid = length > 0 && (c >= 0x20 || c == '\t') && (c < 0x7F || c > 0x9F);
         if (valid) {
             out.append(text.substr(i, length));
             i += length;
@@ -130,57 +135,172 @@ std::FILE *openFile(const std::string &path) {
 #endif
 }
 
-bool readLines(std::FILE *in, const std::function<void(const Line &)> &take) {
-    std::vector<char> block(1 << 16);
-    std::string head; // the line's first bytes, kLongestLine at most
-    std::uint64_t length = 0;
-    bool first = true;
-    bool afterCr = false; // a LF right after it belongs to the same line break
-    const auto endLine = [&] {
-        std::string_view text = head;
-        if (first && text.substr(0, 3) == "\xEF\xBB\xBF") {
-            text.remove_prefix(3);
-            length -= 3;
-        }
-        first = false;
-        const bool blank = text.size() == length && text.find_first_not_of(" \t") == text.npos;
-        if (!blank)
-            take(Line{text, length});
-        head.clear();
-        length = 0;
-    };
-    for (;;) {
-        errno = 0;
-        const std::size_t got = std::fread(block.data(), 1, block.size(), in);
-        const char *p = block.data();
-        const char *const end = p + got;
-        if (afterCr && p != end && *p == '\n')
+namespace {
+
+// Bytes in, lines out, in bounded memory: CR, LF and CR LF each end a line; of a line longer
+// than kLongestLine only its beginning is kept, and its length. A line that is not UTF-8 is read
+// as Windows-1252.
+class LineSplitter {
+public:
+    explicit LineSplitter(const std::function<void(const Line &)> &take)
+        : m_take(take) {}
+
+    void feed(std::string_view bytes) {
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        if (m_afterCr && p != end && *p == '\n')
             ++p;
-        afterCr = false;
+        m_afterCr = false;
         while (p != end) {
             const char *const lineEnd =
                 std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
-            const std::size_t room = kLongestLine - head.size();
-            head.append(p, std::min<std::size_t>(room, std::size_t(lineEnd - p)));
-            length += std::uint64_t(lineEnd - p);
-            if (lineEnd == end)
-                break;
-            endLine();
+            const auto size = std::size_t(lineEnd - p);
+            if (lineEnd != end && m_length == 0 && size <= kLongestLine) {
+                // A whole line in this block, as nearly every one is: no copy.
+                take(std::string_view(p, size), size);
+            } else {
+                m_head.append(p, std::min(kLongestLine - m_head.size(), size));
+                m_length += size;
+                m_onlyNul = m_onlyNul && std::all_of(p, lineEnd, [](char c) { return c == '\0'; });
+                if (lineEnd == end)
+                    return;
+                endLine();
+            }
             p = lineEnd + 1;
             if (*lineEnd == '\r') {
                 if (p == end)
-                    afterCr = true;
+                    m_afterCr = true;
                 else if (*p == '\n')
                     ++p;
             }
         }
+    }
+    // The last line, without a DOS end-of-file mark, and none where a crash left NUL bytes.
+    void finish() {
+        if (m_head.size() == m_length) {
+            while (!m_head.empty() && m_head.back() == '\x1A')
+                m_head.pop_back();
+            m_length = m_head.size();
+            m_onlyNul = m_head.find_first_not_of('\0') == m_head.npos;
+        }
+        if (m_length > 0 && !m_onlyNul)
+            endLine();
+    }
+
+private:
+    // A line of head (the whole line, or its beginning when it is longer than that).
+    void take(std::string_view head, std::uint64_t length) {
+        if (head.size() < length) {
+            m_take(Line{head, length});
+        } else if (head.find_first_not_of(" \t") == head.npos) {
+            // blank
+        } else if (text::isUtf8(head)) {
+            m_take(Line{head, length});
+        } else {
+            m_text = text::windows1252ToUtf8(head);
+            m_take(Line{m_text, m_text.size()});
+        }
+    }
+    void endLine() {
+        take(m_head, m_length);
+        m_head.clear();
+        m_length = 0;
+        m_onlyNul = true;
+    }
+
+    const std::function<void(const Line &)> &m_take;
+    std::string m_head; // the line's first bytes, kLongestLine at most
+    std::string m_text;
+    std::uint64_t m_length = 0;
+    bool m_onlyNul = true;
+    bool m_afterCr = false; // a LF right after it belongs to the same line break
+};
+
+// UTF-16 or UTF-32 in, UTF-8 out, line by line, to a splitter. The bytes since the last line
+// break are held (up to a bound) until the end shows whether they are the 8-bit lines that an
+// older tool appended.
+class UnicodeReader {
+public:
+    UnicodeReader(text::Unicode encoding, LineSplitter &lines)
+        : m_encoding(encoding)
+        , m_unit(text::unitSize(encoding))
+        , m_lines(lines) {}
+
+    void feed(std::string_view bytes) {
+        m_pending.append(bytes);
+        const bool little =
+            m_encoding == text::Unicode::Utf16LE || m_encoding == text::Unicode::Utf32LE;
+        std::size_t done = 0;
+        for (std::size_t at = m_scanned; at + m_unit <= m_pending.size(); at += m_unit) {
+            const char *u = m_pending.data() + at;
+            const bool lf = little ? u[0] == '\n' && std::all_of(u + 1, u + m_unit, isNul)
+                                   : u[m_unit - 1] == '\n' && std::all_of(u, u + m_unit - 1, isNul);
+            if (lf) {
+                m_lines.feed(text::toUtf8(
+                    std::string_view(m_pending).substr(done, at + m_unit - done), m_encoding));
+                done = at + m_unit;
+            }
+        }
+        m_pending.erase(0, done);
+        m_scanned = m_pending.size() / m_unit * m_unit;
+        // A line this long is no number either way: on in UTF-16, whole units at a time
+        // (a surrogate pair may be split; the line is reported as too long all the same).
+        if (m_pending.size() > kHeld) {
+            m_lines.feed(
+                text::toUtf8(std::string_view(m_pending).substr(0, m_scanned), m_encoding));
+            m_pending.erase(0, m_scanned);
+            m_scanned = 0;
+        }
+    }
+    void finish() {
+        if (text::isEightBitTail(m_pending, m_encoding))
+            m_lines.feed(m_pending);
+        else
+            m_lines.feed(text::toUtf8(m_pending, m_encoding));
+    }
+
+private:
+    static bool isNul(char c) { return c == '\0'; }
+    static constexpr std::size_t kHeld = 1 << 16;
+    text::Unicode m_encoding;
+    std::size_t m_unit;
+    LineSplitter &m_lines;
+    std::string m_pending;
+    std::size_t m_scanned = 0;
+};
+
+} // namespace
+
+bool readLines(std::FILE *in, const std::function<void(const Line &)> &take) {
+    std::vector<char> block(1 << 16);
+    LineSplitter lines(take);
+    std::optional<UnicodeReader> unicode;
+    bool first = true;
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(block.data(), 1, block.size(), in);
+        std::string_view bytes(block.data(), got);
+        if (first) {
+            // The byte order mark tells the encoding; the file's first block is long enough
+            // for any.
+            first = false;
+            if (const text::Unicode encoding = text::unicodeOf(bytes);
+                encoding != text::Unicode::None)
+                unicode.emplace(encoding, lines);
+            bytes.remove_prefix(text::byteOrderMarkLength(bytes));
+        }
+        if (unicode)
+            unicode->feed(bytes);
+        else
+            lines.feed(bytes);
         if (got < block.size())
             break;
     }
     if (std::ferror(in))
         return false;
-    if (length > 0)
-        endLine();
+    if (unicode)
+        unicode->finish();
+    lines.finish();
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "errors.h"
 #include "safewrite.h"
+#include "textfile.h"
 #include "userfile.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,23 @@ bool namesACopy(const QLockFile &lock) {
     QString host;
     QString program;
     return lock.getLockInfo(&pid, &host, &program) && pid > 0;
+}
+
+// Qt's converter for a file's UTF-16 or UTF-32 (UTF-8 for any other).
+QStringConverter::Encoding qtEncoding(text::Unicode encoding) {
+    switch (encoding) {
+    case text::Unicode::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case text::Unicode::Utf16BE:
+        return QStringConverter::Utf16BE;
+    case text::Unicode::Utf32LE:
+        return QStringConverter::Utf32LE;
+    case text::Unicode::Utf32BE:
+        return QStringConverter::Utf32BE;
+    case text::Unicode::None:
+        break;
+    }
+    return QStringConverter::Utf8;
 }
 
 bool isCurrentUsers([[maybe_unused]] const QFileInfo &file) {
@@ -136,34 +154,37 @@ void HistoryFile::AppendToHistory(const QString &text) const {
     const QByteArray head = file.seek(0) ? file.read(4) : QByteArray();
     // How the file's text ends: its encoding there, its last character, and where the new line
     // goes (before a DOS end-of-file mark or NUL bytes that a crash left).
-    const auto mark = unicodeEncoding(head);
-    bool unicode = mark.has_value();
-    const QStringConverter::Encoding encoding = mark.value_or(QStringConverter::Utf8);
+    const auto view = [](const QByteArray &bytes) {
+        return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+    };
+    const text::Unicode mark = text::unicodeOf(view(head));
+    bool unicode = mark != text::Unicode::None;
     qint64 end = sizeBefore;
     QByteArray tail;
     if (unicode) {
         const QByteArray all = file.seek(0) ? file.readAll() : QByteArray();
-        const qsizetype textEnd = unicodeTextEnd(all);
+        const auto textEnd = qsizetype(text::unicodeTextEnd(view(all)));
         // Lines of 8 bits that follow the text take the new one among them.
         unicode = textEnd == all.size();
-        tail = all.sliced(unicode ? byteOrderMarkLength(all) : textEnd);
+        tail = all.sliced(unicode ? qsizetype(text::byteOrderMarkLength(view(all))) : textEnd);
     } else {
         // The last 64 KiB tell, unless all of them are to go: then the whole file.
-        const qint64 textBegin = byteOrderMarkLength(head);
+        const auto textBegin = qint64(text::byteOrderMarkLength(view(head)));
         qint64 from = std::max<qint64>(textBegin, sizeBefore - (1 << 16));
         for (;;) {
             tail = file.seek(from) ? file.read(sizeBefore - from) : QByteArray();
-            tail.truncate(textEnd(tail));
+            tail.truncate(qsizetype(text::textEnd(view(tail))));
             if (!tail.isEmpty() || from == textBegin)
                 break;
             from = textBegin;
         }
         end = from + tail.size();
     }
-    const qsizetype unit = unicode ? codeUnitSize(encoding) : 1;
-    const QString last = tail.size() < unit ? QString()
-                         : unicode          ? QStringDecoder(encoding)(tail.right(unit))
-                                            : QString(QChar(tail.back()));
+    const QStringConverter::Encoding encoding = qtEncoding(mark);
+    const auto unit = qsizetype(text::unitSize(mark));
+    const QString last = !unicode ? (tail.isEmpty() ? QString() : QString(QChar(tail.back())))
+                         : tail.size() < unit ? QString()
+                                              : QStringDecoder(encoding)(tail.right(unit));
     QString lineText = text + QStringLiteral("\r\n");
     if (!last.isEmpty() && !last.endsWith(u'\n') && !last.endsWith(u'\r'))
         lineText.prepend(QStringLiteral("\r\n"));

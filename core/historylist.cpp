@@ -2,10 +2,10 @@
 #include "historylist.h"
 
 #include "errors.h"
+#include "textfile.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -84,18 +84,10 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     if (content.startsWith(kUtf8Bom)) {
         list.m_utf8Bom = true;
         content.remove(0, kUtf8Bom.size());
-    } else if (const auto encoding = unicodeEncoding(content)) {
-        // The text in the encoding of the byte order mark, then the lines that a tool appended
-        // in 8 bits, read as any other line.
-        const qsizetype begin = byteOrderMarkLength(content);
-        const qsizetype end = unicodeTextEnd(content);
-        QStringDecoder decoder(*encoding, QStringDecoder::Flag::Stateless);
-        QByteArray text =
-            QString(decoder(QByteArrayView(content).sliced(begin, end - begin))).toUtf8();
-        text.append(QByteArrayView(content).sliced(end));
-        content = std::move(text);
+    } else if (text::unicodeOf(stringView(content)) != text::Unicode::None) {
+        content = QByteArray::fromStdString(text::fileBytes(stringView(content)));
     }
-    content.truncate(textEnd(content));
+    content.truncate(qsizetype(text::textEnd(stringView(content))));
     if (content.size() >= kMaxBuffer)
         throw FileError(QStringLiteral("The history is larger than 4 GiB"));
     // A last line without its line break gets one, so that every entry ends at one.
@@ -137,7 +129,7 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
         std::memcpy(to, bytes.data(), std::size_t(bytes.size()));
         to += bytes.size();
     };
-    if (m_utf8Bom || byteOrderMarkLength(bytes(0)) > 0)
+    if (m_utf8Bom || text::byteOrderMarkLength(stringView(bytes(0))) > 0)
         add(kUtf8Bom);
     for (const Entry &e : m_entries) {
         add(view(e));
@@ -292,7 +284,7 @@ QString HistoryList::entryText(QByteArrayView bytes) {
 }
 
 QString HistoryList::entryText(QByteArrayView bytes, qsizetype maxBytes) {
-    const bool utf8 = bytes.isValidUtf8();
+    const bool utf8 = text::isUtf8(stringView(bytes));
     if (bytes.size() > maxBytes) {
         qsizetype cut = maxBytes;
         // Back to the first byte of a character (continuation bytes are 10xxxxxx).
@@ -303,92 +295,5 @@ QString HistoryList::entryText(QByteArrayView bytes, qsizetype maxBytes) {
     }
     if (utf8)
         return QString::fromUtf8(bytes);
-    // Each of the 256 bytes has a character of its own in Windows-1252 as ICU reads it (the five
-    // unassigned ones become the control characters of the same number).
-    static thread_local QStringDecoder windows1252("windows-1252", QStringDecoder::Flag::Stateless);
-    if (!windows1252.isValid())
-        return QString::fromLatin1(bytes);
-    return windows1252(bytes);
-}
-
-std::optional<QStringConverter::Encoding> unicodeEncoding(QByteArrayView content) {
-    // UTF-32 first: its little-endian mark begins with that of UTF-16.
-    if (content.startsWith(QByteArrayView("\xff\xfe\0\0", 4)))
-        return QStringConverter::Utf32LE;
-    if (content.startsWith(QByteArrayView("\0\0\xfe\xff", 4)))
-        return QStringConverter::Utf32BE;
-    if (content.startsWith("\xff\xfe"))
-        return QStringConverter::Utf16LE;
-    if (content.startsWith("\xfe\xff"))
-        return QStringConverter::Utf16BE;
-    return std::nullopt;
-}
-
-qsizetype byteOrderMarkLength(QByteArrayView content) {
-    if (content.startsWith(kUtf8Bom))
-        return kUtf8Bom.size();
-    return unicodeEncoding(content) ? codeUnitSize(*unicodeEncoding(content)) : 0;
-}
-
-qsizetype codeUnitSize(QStringConverter::Encoding encoding) {
-    switch (encoding) {
-    case QStringConverter::Utf32LE:
-    case QStringConverter::Utf32BE:
-        return 4;
-    case QStringConverter::Utf16LE:
-    case QStringConverter::Utf16BE:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
-qsizetype unicodeTextEnd(QByteArrayView content) {
-    const auto encoding = unicodeEncoding(content);
-    if (!encoding)
-        return content.size();
-    const qsizetype unit = codeUnitSize(*encoding);
-    const bool littleEndian =
-        *encoding == QStringConverter::Utf16LE || *encoding == QStringConverter::Utf32LE;
-    // The 8-bit lines begin after the text's last line break, a LF code unit.
-    const qsizetype begin = unit;
-    qsizetype tail = begin;
-    for (qsizetype at = begin + (content.size() - begin) / unit * unit - unit; at >= begin;
-         at -= unit) {
-        const QByteArrayView u = content.sliced(at, unit);
-        const bool lf = littleEndian
-                            ? u[0] == '\n' && u.sliced(1).count('\0') == unit - 1
-                            : u[unit - 1] == '\n' && u.first(unit - 1).count('\0') == unit - 1;
-        if (lf) {
-            tail = at + unit;
-            break;
-        }
-    }
-    // Text of 8 bits has no NUL byte, which every line of UTF-16 or UTF-32 in a Latin script
-    // has; and it ends with a line break of its own, or in the middle of a code unit.
-    const QByteArrayView rest = content.sliced(tail);
-    const bool eightBit = !rest.isEmpty() && !rest.contains('\0') &&
-                          (rest.endsWith('\n') || rest.endsWith('\r') || rest.size() % unit != 0);
-    return eightBit ? tail : content.size();
-}
-
-qsizetype textEnd(QByteArrayView content) {
-    qsizetype end = content.size();
-    for (;;) {
-        // The end-of-file mark of DOS editors.
-        if (end > 0 && content[end - 1] == '\x1a') {
-            --end;
-            continue;
-        }
-        // NUL bytes as the last line: what a crash leaves of lines that never reached the disk.
-        qsizetype lineStart = end;
-        while (lineStart > 0 && content[lineStart - 1] == '\0')
-            --lineStart;
-        if (lineStart < end &&
-            (lineStart == 0 || content[lineStart - 1] == '\n' || content[lineStart - 1] == '\r')) {
-            end = lineStart;
-            continue;
-        }
-        return end;
-    }
+    return QString::fromStdString(text::windows1252ToUtf8(stringView(bytes)));
 }

@@ -5,10 +5,8 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
-#include <QStringConverter>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 // An ordered list of entries. Each entry is the exact bytes of one line (without its line
@@ -75,18 +73,3 @@ private:
 inline void SortUnique(HistoryList &list) {
     list.sortUnique();
 }
-
-// The encoding of content that starts with a UTF-16 or UTF-32 byte order mark; none for any
-// other.
-std::optional<QStringConverter::Encoding> unicodeEncoding(QByteArrayView content);
-// The length of the byte order mark (UTF-8, UTF-16 or UTF-32) that content starts with, or 0.
-qsizetype byteOrderMarkLength(QByteArrayView content);
-// The bytes of one code unit of a Unicode encoding: 2 for UTF-16, 4 for UTF-32, 1 for UTF-8.
-qsizetype codeUnitSize(QStringConverter::Encoding encoding);
-// Where the UTF-16 or UTF-32 text of content ends: before the lines that an older tool appended
-// in 8 bits after its last line break; content's size if there are none or the content is not
-// UTF-16 or UTF-32.
-qsizetype unicodeTextEnd(QByteArrayView content);
-// Where the entries of 8-bit content end: before a DOS end-of-file mark and a last line of only
-// NUL bytes.
-qsizetype textEnd(QByteArrayView content);

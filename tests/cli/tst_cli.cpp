@@ -1,12 +1,14 @@
 // The command line loknummer as a user runs it: outputs and exit codes for each command, a batch
 // from standard input with a line of bad bytes, files that cannot be read. The same table runs
 // against the Windows build under Wine (LOKNUMMER_EXE and LOKNUMMER_RUNNER).
+#include "historylist.h"
 #include "systemreason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -40,6 +42,8 @@ private slots:
     void inputThatCannotBeRead_data();
     void inputThatCannotBeRead();
     void longLinesAreCountedNotHeld();
+    void sameLinesAsTheWindow_data();
+    void sameLinesAsTheWindow();
     void numberBeforeFileOfTheSameName();
     void germanThroughout_data();
     void germanThroughout();
@@ -218,12 +222,13 @@ void TestCli::commands() {
         QVERIFY(r.err.isEmpty());
 }
 
-// A line of bytes that are not UTF-8 in the middle of a batch: reported, and the run goes on.
+// A line of bytes that are not UTF-8 in the middle of a batch: read as Windows-1252, as the
+// window reads it, reported, and the run goes on.
 void TestCli::batchFromStandardInput() {
     const Run r = run({QStringLiteral("check"), QStringLiteral("-")},
                       "103 245-7\r\n\xff\xfe kaputt\r\n\r\n218 001-6\r\n110 001-4\n");
     QCOMPARE(r.out, QByteArray("103 245-7\tgültig\n"
-                               "\\xFF\\xFE kaputt\tkeine Loknummer: \"\\xFF\" an Stelle 1 "
+                               "ÿþ kaputt\tkeine Loknummer: \"ÿ\" an Stelle 1 "
                                "ist keine Ziffer\n"
                                "218 001-6\tgültig\n"
                                "110 001-4\tfalsch (richtig: 110 001-5)\n"));
@@ -323,6 +328,60 @@ void TestCli::longLinesAreCountedNotHeld() {
                         "110 001-5\tgültig\n");
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("5 geprüft: 3 gültig, 0 falsch, 2 keine Loknummer"), r.err.constData());
+}
+
+// A file reads as the window reads it: the lines that check reports are the window's entries, in
+// the file's order (blank ones aside).
+void TestCli::sameLinesAsTheWindow_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("lines");
+    const auto unicode = [](const QString &text, QStringConverter::Encoding encoding) {
+        return QByteArray(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(text));
+    };
+    const QString notes = QString::fromUtf8("103 245-7\r\nBw Büren\r\n218 001-6\r\n");
+    const QStringList noted = QString::fromUtf8("103 245-7|Bw Büren|218 001-6").split(u'|');
+    QTest::newRow("CR alone") << QByteArray("103 245-7\r218 001-6\r\r110 001-5")
+                              << QStringList{"103 245-7", "218 001-6", "110 001-5"};
+    QTest::newRow("UTF-8 with byte order mark") << "\xef\xbb\xbf" + notes.toUtf8() << noted;
+    QTest::newRow("UTF-16 LE (Notepad's Unicode)")
+        << unicode(notes, QStringConverter::Utf16LE) << noted;
+    QTest::newRow("UTF-16 BE") << unicode(notes, QStringConverter::Utf16BE) << noted;
+    QTest::newRow("UTF-32 LE") << unicode(notes, QStringConverter::Utf32LE) << noted;
+    QTest::newRow("UTF-16 with a line of 8 bits appended")
+        << unicode(notes, QStringConverter::Utf16LE) + "123 456-6\r\n"
+        << noted + QStringList{"123 456-6"};
+    QTest::newRow("Windows-1252 notes") << QByteArray("103 245-7\r\nBw B\xfcren\r\nK\x80 \x81\r\n")
+                                        << QStringList{"103 245-7", QString::fromUtf8("Bw Büren"),
+                                                       QString::fromUtf8("K€ \\xC2\\x81")};
+    QTest::newRow("DOS end-of-file mark and a crash's NUL bytes")
+        << "103 245-7\r\n218 001-6\x1a\r\n" + QByteArray(600, '\0')
+        << QStringList{"103 245-7", "218 001-6\\x1A"};
+}
+
+void TestCli::sameLinesAsTheWindow() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, lines);
+    QFile f(m_dir.filePath(QStringLiteral("Notizen.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    const Run r = run({QStringLiteral("check"), QStringLiteral("Notizen.txt")});
+    QStringList reported;
+    for (const QByteArray &line : r.out.split('\n'))
+        if (!line.isEmpty())
+            reported.append(QString::fromUtf8(line.left(line.indexOf('\t'))));
+    QCOMPARE(reported, lines);
+
+    const HistoryList window = HistoryList::fromFileContent(content);
+    QStringList entries;
+    for (qsizetype i = 0; i < window.size(); ++i)
+        if (!window.text(i).trimmed().isEmpty())
+            entries.append(window.text(i));
+    // What check escapes for the terminal, the window shows as it is.
+    for (QString &line : reported)
+        line.replace(QStringLiteral("\\xC2\\x81"), QString(QChar(0x81)))
+            .replace(QStringLiteral("\\x1A"), QStringLiteral("\x1a"));
+    QCOMPARE(reported, entries);
 }
 
 // An argument that reads as a number is that number, even where a file has its name; -f reads
