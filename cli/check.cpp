@@ -19,6 +19,7 @@ struct Tally {
     long long valid = 0;
     long long wrong = 0;
     long long none = 0;
+    long long implausible = 0;
     bool unreadable = false;
     std::string text;
 
@@ -26,24 +27,16 @@ struct Tally {
         out(text);
         text.clear();
     }
-    // The form a history holds a million times, "ddd ddd-d", written out without formatting.
+    // The form a history holds a million times, "ddd ddd-d", written out without formatting
+    // where it is right.
     bool checkUsualForm(std::string_view line) {
         std::uint8_t digits[7];
-        if (!number::parseUsualForm(line, digits))
+        if (!number::parseUsualForm(line, digits) || number::checkDigit(digits, 6, 1) != digits[6])
             return false;
         using namespace std::string_view_literals;
-        const int right = number::checkDigit(digits, 6, 1);
         text.append(line);
-        if (right == digits[6]) {
-            text.append("\tgültig\n"sv);
-            ++valid;
-        } else {
-            text.append("\tfalsch (richtig: "sv);
-            text.append(line.substr(0, 8));
-            text += char('0' + right);
-            text.append(")\n"sv);
-            ++wrong;
-        }
+        text.append("\tgültig\n"sv);
+        ++valid;
         return true;
     }
     // Any other form, through the parser.
@@ -53,13 +46,17 @@ struct Tally {
             text += printable(line) +
                     "\tkeine Loknummer: " + printable(number::describe(parsed.error)) + '\n';
             ++none;
-        } else if (number::isValid(*parsed.number)) {
+        } else if (!number::isValid(*parsed.number)) {
+            text += number::format(*parsed.number) + '\t' + wrongVerdict(*parsed.number) + '\n';
+            ++wrong;
+        } else if (const auto why = number::implausibility(*parsed.number);
+                   why.kind != number::Implausibility::Kind::None) {
+            text += number::format(*parsed.number) +
+                    "\tgültig, aber unplausibel: " + number::describe(why) + '\n';
+            ++implausible;
+        } else {
             text += number::format(*parsed.number) + "\tgültig\n";
             ++valid;
-        } else {
-            text += number::format(*parsed.number) +
-                    "\tfalsch (richtig: " + number::format(corrected(*parsed.number)) + ")\n";
-            ++wrong;
         }
     }
     void check(const Line &line) {
@@ -134,13 +131,15 @@ int runCheck(const std::vector<std::string> &items, const std::vector<std::strin
         checkFile(tally, file);
     tally.flush();
     finishOutput();
-    const long long total = tally.valid + tally.wrong + tally.none;
+    const long long total = tally.valid + tally.implausible + tally.wrong + tally.none;
     err(std::to_string(total) + " geprüft: " + std::to_string(tally.valid) + " gültig, " +
         std::to_string(tally.wrong) + " falsch, " + std::to_string(tally.none) +
-        " keine Loknummer\n");
+        " keine Loknummer" +
+        (tally.implausible > 0 ? ", " + std::to_string(tally.implausible) + " unplausibel" : "") +
+        '\n');
     if (tally.unreadable)
         return kUsage;
-    return tally.wrong + tally.none > 0 ? kWrong : 0;
+    return tally.wrong + tally.none + tally.implausible > 0 ? kWrong : 0;
 }
 
 } // namespace

@@ -12,5 +12,6 @@ void addCheck(CLI::App &app, int &exitCode);
 void addEvn(CLI::App &app, int &exitCode);
 void addSolve(CLI::App &app, int &exitCode);
 void addExplain(CLI::App &app, int &exitCode);
+void addFind(CLI::App &app, int &exitCode);
 
 } // namespace cli

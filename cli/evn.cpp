@@ -19,17 +19,25 @@ int runEvn(const std::vector<std::string> &words, int type) {
         return kWrong;
     }
     if (!number::isValid(*parsed.number)) {
-        fail(number::format(*parsed.number) +
-             " ist falsch (richtig: " + number::format(corrected(*parsed.number)) + ")");
+        fail(number::format(*parsed.number) + " ist " + wrongVerdict(*parsed.number));
         return kWrong;
     }
+    // Valid, but a type code the class cannot have: the conversion is given, and so is why it
+    // is doubtful.
+    const auto doubtful = [](const number::Evn &evn) {
+        const auto why = number::implausibility(evn);
+        if (why.kind == number::Implausibility::Kind::None)
+            return false;
+        fail(number::format(evn) + " ist gültig, aber unplausibel: " + number::describe(why));
+        return true;
+    };
     if (const auto *evn = std::get_if<number::Evn>(&*parsed.number)) {
         if (const std::string why = number::whyNoDbNumber(*evn); !why.empty()) {
             fail("keine DB-Nummer: " + why);
             return kWrong;
         }
         out(number::format(number::toDb(*evn)) + '\n');
-        return 0;
+        return doubtful(*evn) ? kWrong : 0;
     }
     const auto &db = std::get<number::DbNumber>(*parsed.number);
     if (type == 0) {
@@ -44,8 +52,9 @@ int runEvn(const std::vector<std::string> &words, int type) {
         err("Typ " + std::to_string(type) + " (" + std::string(number::typeName(type)) +
             ") angenommen; ein anderer mit --type\n");
     }
-    out(number::format(number::toEvn(db, type)) + '\n');
-    return 0;
+    const number::Evn evn = number::toEvn(db, type);
+    out(number::format(evn) + '\n');
+    return doubtful(evn) ? kWrong : 0;
 }
 
 } // namespace

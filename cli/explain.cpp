@@ -45,6 +45,11 @@ int runExplain(const std::vector<std::string> &words) {
                     "Die angegebene Kontrollziffer " + std::to_string(x.check) + " ist falsch.\n";
             },
             *parsed.number);
+    // The one error the check digit cannot show.
+    for (const number::Number &swapped : number::zeroNineSwaps(*parsed.number))
+        text += "Achtung: " + number::format(swapped) +
+                " hat 0 und 9 vertauscht und dieselbe Kontrollziffer; die Kontrollziffer "
+                "erkennt diese Verwechslung nicht.\n";
     out(text);
     finishOutput();
     return valid ? 0 : kWrong;

@@ -2,6 +2,7 @@
 // to standard output and standard error, messages, the exit codes.
 #include "io.h"
 
+#include "messages.h"
 #include "textfile.h"
 #include "utf8.h"
 
@@ -117,6 +118,23 @@ number::Number corrected(number::Number n) {
     return n;
 }
 
+std::string verdictOf(const number::Number &n) {
+    if (!number::isValid(n))
+        return wrongVerdict(n);
+    const auto why = number::implausibility(n);
+    return why.kind == number::Implausibility::Kind::None
+               ? "gültig"
+               : "gültig, aber unplausibel: " + number::describe(why);
+}
+
+std::string wrongVerdict(const number::Number &n) {
+    std::string verdict = "falsch (richtig: " + number::format(corrected(n)) + ")";
+    const std::vector<number::Number> meant = number::likelyMeant(n);
+    for (std::size_t i = 0; i < meant.size(); ++i)
+        verdict += (i == 0 ? "; meinten Sie: " : ", ") + number::format(meant[i]);
+    return verdict;
+}
+
 number::Parsed parseAny(const std::string &text) {
     number::Parsed parsed = number::parse(text);
     if (!parsed.number) {
@@ -138,12 +156,13 @@ std::FILE *openFile(const std::string &path) {
 namespace {
 
 // Bytes in, lines out, in bounded memory: CR, LF and CR LF each end a line; of a line longer
-// than kLongestLine only its beginning is kept, and its length. A line that is not UTF-8 is read
+// than its bound only its beginning is kept, and its length. A line that is not UTF-8 is read
 // as Windows-1252.
 class LineSplitter {
 public:
-    explicit LineSplitter(const std::function<void(const Line &)> &take)
-        : m_take(take) {}
+    LineSplitter(const std::function<void(const Line &)> &take, std::size_t longest)
+        : m_take(take)
+        , m_longest(longest) {}
 
     void feed(std::string_view bytes) {
         const char *p = bytes.data();
@@ -155,11 +174,11 @@ public:
             const char *const lineEnd =
                 std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
             const auto size = std::size_t(lineEnd - p);
-            if (lineEnd != end && m_length == 0 && size <= kLongestLine) {
+            if (lineEnd != end && m_length == 0 && size <= m_longest) {
                 // A whole line in this block, as nearly every one is: no copy.
                 take(std::string_view(p, size), size);
             } else {
-                m_head.append(p, std::min(kLongestLine - m_head.size(), size));
+                m_head.append(p, std::min(m_longest - m_head.size(), size));
                 m_length += size;
                 m_onlyNul = m_onlyNul && std::all_of(p, lineEnd, [](char c) { return c == '\0'; });
                 if (lineEnd == end)
@@ -209,7 +228,8 @@ private:
     }
 
     const std::function<void(const Line &)> &m_take;
-    std::string m_head; // the line's first bytes, kLongestLine at most
+    std::size_t m_longest;
+    std::string m_head; // the line's first bytes, its bound at most
     std::string m_text;
     std::uint64_t m_length = 0;
     bool m_onlyNul = true;
@@ -271,9 +291,9 @@ private:
 
 } // namespace
 
-bool readLines(std::FILE *in, const std::function<void(const Line &)> &take) {
+bool readLines(std::FILE *in, const std::function<void(const Line &)> &take, std::size_t longest) {
     std::vector<char> block(1 << 16);
-    LineSplitter lines(take);
+    LineSplitter lines(take, longest);
     std::optional<UnicodeReader> unicode;
     bool first = true;
     for (;;) {

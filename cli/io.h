@@ -46,6 +46,11 @@ std::string joined(const std::vector<std::string> &parts);
 
 // The number with the check digit it should have.
 number::Number corrected(number::Number n);
+// What check says of a number: "gültig", "gültig, aber unplausibel: …" or wrongVerdict().
+std::string verdictOf(const number::Number &n);
+// "falsch (richtig: …); meinten Sie: …": what a wrong number should be, and the numbers the user
+// most likely meant.
+std::string wrongVerdict(const number::Number &n);
 // A number as given, or Baureihe and Ordnungsnummer alone with the check digit computed.
 number::Parsed parseAny(const std::string &text);
 
@@ -60,10 +65,13 @@ struct Line {
     std::uint64_t length = 0;
     bool cut() const { return length > text.size(); }
 };
-// One line after another to take, read in blocks of bounded size: CR, LF and CR LF each end a
-// line, blank lines are skipped, a UTF-8 byte order mark at the start belongs to the file.
-// False when the file cannot be read (errno tells why).
-bool readLines(std::FILE *in, const std::function<void(const Line &)> &take);
+// One line after another to take, read in blocks of bounded size as the window reads a file
+// (CR, LF and CR LF each end a line; UTF-8 with or without byte order mark, UTF-16 and UTF-32
+// with one; a line that is not UTF-8 is Windows-1252), blank lines skipped. Of a line longer
+// than longest bytes only its beginning is held. False when the file cannot be read (errno
+// tells why).
+bool readLines(std::FILE *in, const std::function<void(const Line &)> &take,
+               std::size_t longest = kLongestLine);
 
 // The form of every command: a subcommand of app whose arguments are one list of words, run on
 // them once the command line has been read, its exit code in exitCode. Without words where they

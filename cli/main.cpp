@@ -106,7 +106,8 @@ int run(int argc, char **argv) {
     app.require_subcommand(0, 1);
     app.footer(
         "Beispiele:\n  loknummer 103 245\n  loknummer check \"103 245-7\" Statistik.log\n"
-        "  loknummer evn 103 245-7\n  loknummer solve \"103 2?5-7\"\n  loknummer explain 103 245");
+        "  loknummer evn 103 245-7\n  loknummer solve \"103 2?5-7\"\n  loknummer explain 103 245\n"
+        "  loknummer find --csv Forum.txt");
     std::vector<std::string> groups;
     app.add_option("groups", groups, "Baureihe und Ordnungsnummer: gibt die Loknummer aus");
 
@@ -115,6 +116,7 @@ int run(int argc, char **argv) {
     addEvn(app, exitCode);
     addSolve(app, exitCode);
     addExplain(app, exitCode);
+    addFind(app, exitCode);
 
     try {
 #ifdef _WIN32

@@ -33,6 +33,32 @@ std::string describe(const ParseError &e) {
     return {};
 }
 
+std::string describe(const Implausibility &why) {
+    using Kind = Implausibility::Kind;
+    const auto typeNamed = [](int type) {
+        return "Typ " + std::to_string(type) + " (" + std::string(typeName(type)) + ")";
+    };
+    switch (why.kind) {
+    case Kind::None:
+        break;
+    case Kind::TypeForClass: {
+        std::string allowed;
+        const std::vector<int> types = typesForClass(why.firstDigit);
+        for (std::size_t i = 0; i < types.size(); ++i)
+            allowed += (i == 0                  ? ""
+                        : i + 1 == types.size() ? " oder "
+                                                : ", ") +
+                       std::to_string(types[i]);
+        return typeNamed(why.type) + " passt nicht zu einer Baureihe, die mit " +
+               std::to_string(why.firstDigit) + " beginnt (dort " + allowed + ")";
+    }
+    case Kind::ClassDigit:
+        return "nach 80 gehört bei " + typeNamed(why.type) + " die " +
+               std::to_string(why.expectedDigit) + ", nicht die " + std::to_string(why.digit);
+    }
+    return {};
+}
+
 std::string_view typeName(int type) {
     static constexpr std::array<std::string_view, 10> kNames{
         "Dampflok oder sonstiges Triebfahrzeug",

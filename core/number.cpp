@@ -5,6 +5,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace number {
 
@@ -404,6 +405,138 @@ bool solve(std::string_view pattern, const std::function<void(const Number &)> &
             return true;
         ++digits[unknown[i - 1]];
     }
+}
+
+std::vector<int> typesForClass(int firstDigit) {
+    // DB's numbering plan of 1968 names the kind of vehicle by the class's first digit; the EVN
+    // type codes 90 to 99 of UIC leaflet 438-3 (and the TSI on operation, appendix P) name a
+    // kind each: 90 steam and others, 91 and 97 electric, 92 and 98 diesel, 93 and 94 electric
+    // multiple units, 95 diesel multiple units, 96 trailers, 99 service vehicles.
+    switch (firstDigit) {
+    case 0: // steam locomotives
+        return {90};
+    case 1: // electric locomotives
+        return {91, 97};
+    case 2: // diesel locomotives
+    case 3: // small diesel locomotives
+        return {92, 98};
+    case 4: // electric multiple units
+    case 5: // battery railcars
+        return {93, 94};
+    case 6: // diesel multiple units
+        return {95};
+    case 7: // railbuses and service vehicles
+        return {95, 99};
+    case 8: // control and trailer cars, of electric and of diesel units
+    case 9:
+        return {93, 94, 95, 96};
+    default:
+        return {};
+    }
+}
+
+Implausibility implausibility(const Number &n) {
+    const auto *evn = std::get_if<Evn>(&n);
+    if (!evn || evn->body[2] != 8 || evn->body[3] != 0)
+        return {};
+    const int type = evn->body[0] * 10 + evn->body[1];
+    if (!isTypeCode(type))
+        return {};
+    const int first = evn->body[5];
+    const std::vector<int> allowed = typesForClass(first);
+    if (std::find(allowed.begin(), allowed.end(), type) == allowed.end())
+        return {Implausibility::Kind::TypeForClass, type, first, 0, 0};
+    const int expected = kClassDigit[std::size_t(type % 10)];
+    if (evn->body[4] != expected)
+        return {Implausibility::Kind::ClassDigit, type, first, evn->body[4], expected};
+    return {};
+}
+
+namespace {
+
+// The body digits of a number and its check digit, as one sequence, and back.
+std::vector<std::uint8_t> allDigits(const Number &n) {
+    return std::visit(
+        [](const auto &x) {
+            std::vector<std::uint8_t> digits(x.body.begin(), x.body.end());
+            digits.push_back(x.check);
+            return digits;
+        },
+        n);
+}
+
+Number withDigits(Number n, const std::vector<std::uint8_t> &digits) {
+    std::visit(
+        [&digits](auto &x) {
+            std::copy(digits.begin(), digits.end() - 1, x.body.begin());
+            x.check = digits.back();
+        },
+        n);
+    return n;
+}
+
+long long valueOf(const std::vector<std::uint8_t> &digits) {
+    long long value = 0;
+    for (const std::uint8_t d : digits)
+        value = value * 10 + d;
+    return value;
+}
+
+} // namespace
+
+std::vector<Number> likelyMeant(const Number &n) {
+    const std::vector<std::uint8_t> given = allDigits(n);
+    std::vector<std::vector<std::uint8_t>> found;
+    // An EVN is meant to stay of its country and a traction unit, and to be plausible.
+    const auto *evn = std::get_if<Evn>(&n);
+    const auto sameKind = [evn](const Number &candidate) {
+        const auto *other = std::get_if<Evn>(&candidate);
+        return !evn || (other->body[2] == evn->body[2] && other->body[3] == evn->body[3] &&
+                        isTypeCode(other->body[0] * 10 + other->body[1]) ==
+                            isTypeCode(evn->body[0] * 10 + evn->body[1]) &&
+                        implausibility(candidate).kind == Implausibility::Kind::None);
+    };
+    const auto consider = [&](const std::vector<std::uint8_t> &digits) {
+        const Number candidate = withDigits(n, digits);
+        if (digits != given && isValid(candidate) && sameKind(candidate) &&
+            std::find(found.begin(), found.end(), digits) == found.end())
+            found.push_back(digits);
+    };
+    for (std::size_t i = 0; i < given.size(); ++i)
+        for (std::uint8_t d = 0; d <= 9; ++d) {
+            std::vector<std::uint8_t> digits = given;
+            digits[i] = d;
+            consider(digits);
+        }
+    for (std::size_t i = 0; i + 1 < given.size(); ++i) {
+        std::vector<std::uint8_t> digits = given;
+        std::swap(digits[i], digits[i + 1]);
+        consider(digits);
+    }
+    const long long value = valueOf(given);
+    std::stable_sort(found.begin(), found.end(), [value](const auto &a, const auto &b) {
+        return std::llabs(valueOf(a) - value) < std::llabs(valueOf(b) - value);
+    });
+    std::vector<Number> out;
+    for (const auto &digits : found)
+        out.push_back(withDigits(n, digits));
+    return out;
+}
+
+std::vector<Number> zeroNineSwaps(const Number &n) {
+    const std::vector<std::uint8_t> given = allDigits(n);
+    std::vector<Number> out;
+    for (std::size_t i = 0; i + 2 < given.size(); ++i) {
+        if (given[i] + given[i + 1] != 9 || (given[i] != 0 && given[i] != 9))
+            continue;
+        std::vector<std::uint8_t> digits = given;
+        std::swap(digits[i], digits[i + 1]);
+        const Number swapped = withDigits(n, digits);
+        if (std::visit([](const auto &x) { return checkDigitOf(x); }, swapped) ==
+            std::visit([](const auto &x) { return checkDigitOf(x); }, n))
+            out.push_back(swapped);
+    }
+    return out;
 }
 
 } // namespace number

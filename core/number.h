@@ -114,6 +114,32 @@ std::string whyNoDbNumber(const Evn &n);
 // The DB number of an EVN that has one (see whyNoDbNumber).
 DbNumber toDb(const Evn &n);
 
+// The type codes that a class may have by its first digit, the kind of vehicle that digit stands
+// for in DB's numbering; where a digit stands for several kinds, the codes of all of them.
+std::vector<int> typesForClass(int firstDigit);
+
+// What makes a valid EVN of a German traction unit implausible: a type code that the class
+// cannot have, or a digit after 80 other than the one the conversion gives.
+struct Implausibility {
+    enum class Kind { None, TypeForClass, ClassDigit };
+    Kind kind = Kind::None;
+    int type = 0;
+    int firstDigit = 0;    // TypeForClass: the class's first digit
+    int digit = 0;         // ClassDigit: the digit after 80 as given
+    int expectedDigit = 0; // ClassDigit: the one the conversion gives
+};
+// Kind::None for a DB number, an EVN of another country or of no traction unit, and a plausible
+// one (the reason in words: describe() in messages.h).
+Implausibility implausibility(const Number &n);
+
+// The valid numbers that a user most likely meant by a number: every one that differs in one
+// digit, and every one with two adjacent digits swapped (an EVN of the same country and kind,
+// and plausible); numerically nearest first.
+std::vector<Number> likelyMeant(const Number &n);
+// The numbers that differ from n by a swap of an adjacent 0 and 9 and have the same check digit:
+// the error a check digit cannot catch.
+std::vector<Number> zeroNineSwaps(const Number &n);
+
 // Every valid number that matches pattern, a number in any form parse() takes with "?" for
 // unknown digits (the check digit included), in ascending order, each handed to found as soon
 // as it is known. False with the error when pattern is no such form.

@@ -48,6 +48,8 @@ private slots:
     void germanThroughout_data();
     void germanThroughout();
     void umlautsInAWindowsConsole();
+    void findInAnyText_data();
+    void findInAnyText();
 
 private:
     Run run(const QStringList &arguments, const QByteArray &input = {},
@@ -135,7 +137,9 @@ void TestCli::commands_data() {
                                          << QByteArray("es fehlt: Nummern, Dateien oder -");
     QTest::newRow("check right, wrong, none")
         << QStringList{"check", "103 245-7", "103 245-8", "10x 245-7", "103 245"}
-        << QByteArray("103 245-7\tgültig\n103 245-8\tfalsch (richtig: 103 245-7)\n"
+        << QByteArray("103 245-7\tgültig\n103 245-8\tfalsch (richtig: 103 245-7); meinten Sie: "
+                      "103 245-7, 103 240-8, 103 235-8, 103 645-8, 102 245-8, 193 245-8, "
+                      "003 245-8\n"
                       "10x 245-7\tkeine Loknummer: \"x\" an Stelle 3 ist keine Ziffer\n"
                       "103 245\tkeine Loknummer: die Kontrollziffer fehlt\n")
         << 1 << QByteArray("4 geprüft: 1 gültig, 1 falsch, 2 keine Loknummer");
@@ -149,6 +153,43 @@ void TestCli::commands_data() {
         << QByteArray("103 245-7\tgültig\n103 245-7\tgültig\n103 245-7\tgültig\n"
                       "91 80 6103 245-7 D-DB\tgültig\n91 80 6103 245-7\tgültig\n")
         << 0 << QByteArray("5 geprüft: 5 gültig");
+    // Checks a check digit cannot make: a type code the class cannot have, a digit after 80
+    // that the conversion does not give, and the numbers a wrong one most likely was.
+    QTest::newRow("check a type code the class cannot have")
+        << QStringList{"check", "94 80 0253 011-1", "92 80 1253 011-1"}
+        << QByteArray("94 80 0253 011-1\tgültig, aber unplausibel: Typ 94 (Elektrotriebzug) "
+                      "passt nicht zu einer Baureihe, die mit 2 beginnt (dort 92 oder 98)\n"
+                      "92 80 1253 011-1\tgültig\n")
+        << 1 << QByteArray("2 geprüft: 1 gültig, 0 falsch, 0 keine Loknummer, 1 unplausibel");
+    QTest::newRow("check the digit after 80")
+        << QStringList{"check", "91 80 5103 245-9"}
+        << QByteArray("91 80 5103 245-9\tgültig, aber unplausibel: nach 80 gehört bei Typ 91 "
+                      "(Elektrolokomotive) die 6, nicht die 5\n")
+        << 1 << QByteArray("1 unplausibel");
+    QTest::newRow("check a swap of adjacent digits among the candidates")
+        << QStringList{"check", "130 245-7"}
+        << QByteArray("130 245-7\tfalsch (richtig: 130 245-4); meinten Sie: 130 245-4, "
+                      "130 244-7, 130 215-7, 130 545-7, 137 245-7, 103 245-7, 160 245-7, "
+                      "830 245-7\n")
+        << 1 << QByteArray("1 falsch");
+    QTest::newRow("EVN back of an implausible one")
+        << QStringList{"evn", "94 80 0253 011-1"} << QByteArray("253 011-1\n") << 1
+        << QByteArray("94 80 0253 011-1 ist gültig, aber unplausibel: Typ 94");
+    QTest::newRow("EVN with a type the class cannot have")
+        << QStringList{"evn", "253 011-1", "--type", "94"} << QByteArray("94 80 0253 011-1\n") << 1
+        << QByteArray("gültig, aber unplausibel");
+    QTest::newRow("explain warns of a swap of 0 and 9")
+        << QStringList{"explain", "109", "245"}
+        << QByteArray("Ziffer       1   0   9   2   4   5\n"
+                      "Gewicht      1   2   1   2   1   2\n"
+                      "Produkt      1   0   9   4   4  10\n"
+                      "Quersumme    1   0   9   4   4   1\n"
+                      "Summe der Quersummen: 19\n"
+                      "bis zum nächsten Vielfachen von 10 (20): Kontrollziffer 1\n"
+                      "109 245-1\n"
+                      "Achtung: 190 245-1 hat 0 und 9 vertauscht und dieselbe Kontrollziffer; die "
+                      "Kontrollziffer erkennt diese Verwechslung nicht.\n")
+        << 0 << QByteArray();
     QTest::newRow("EVN with the usual type")
         << QStringList{"evn", "103", "245-7"} << QByteArray("91 80 6103 245-7\n") << 0
         << QByteArray("Typ 91 (Elektrolokomotive) angenommen");
@@ -231,7 +272,9 @@ void TestCli::batchFromStandardInput() {
                                "ÿþ kaputt\tkeine Loknummer: \"ÿ\" an Stelle 1 "
                                "ist keine Ziffer\n"
                                "218 001-6\tgültig\n"
-                               "110 001-4\tfalsch (richtig: 110 001-5)\n"));
+                               "110 001-4\tfalsch (richtig: 110 001-5); meinten Sie: 110 001-5, "
+                               "110 006-4, 110 011-4, 110 501-4, 111 001-4, 160 001-4, "
+                               "210 001-4\n"));
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("4 geprüft: 2 gültig, 1 falsch, 1 keine Loknummer"), r.err.constData());
 }
@@ -450,6 +493,52 @@ void TestCli::umlautsInAWindowsConsole() {
     // The console shows the tab as blanks.
     QVERIFY2(shown.contains("g\xc3\xbcltig"), shown.constData());
     QVERIFY2(!shown.contains("g\xc3\x83\xc2\xbc"), shown.constData());
+}
+
+// Numbers in a forum post: each with its line, its normal form and the verdict; dates, phone
+// numbers and digits run together are not taken.
+void TestCli::findInAnyText_data() {
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("text")
+        << false
+        << QByteArray("1\t103 245-7\tgültig\n"
+                      "2\t218 001-5\tfalsch (richtig: 218 001-6); meinten Sie: 218 001-6, "
+                      "218 006-5, 218 011-5, 218 501-5, 219 001-5, 268 001-5, 128 001-5, "
+                      "318 001-5\n"
+                      "3\t91 80 6103 245-7 D-DB\tgültig\n"
+                      "3\t94 80 0253 011-1\tgültig, aber unplausibel: Typ 94 (Elektrotriebzug) "
+                      "passt nicht zu einer Baureihe, die mit 2 beginnt (dort 92 oder 98)\n"
+                      "5\t103 245-7\tgültig\n5\t110 001-5\tgültig\n");
+    QTest::newRow("CSV") << true
+                         << QByteArray("Zeile;Nummer;EVN;Befund\n"
+                                       "1;103 245-7;91 80 6103 245-7;gültig\n"
+                                       "2;218 001-5;;\"falsch (richtig: 218 001-6); meinten Sie: "
+                                       "218 001-6, 218 006-5, 218 011-5, 218 501-5, 219 001-5, "
+                                       "268 001-5, 128 001-5, 318 001-5\"\n"
+                                       "3;103 245-7;91 80 6103 245-7 D-DB;gültig\n"
+                                       "3;253 011-1;94 80 0253 011-1;gültig, aber unplausibel: "
+                                       "Typ 94 (Elektrotriebzug) passt nicht zu einer Baureihe, "
+                                       "die mit 2 beginnt (dort 92 oder 98)\n"
+                                       "5;103 245-7;91 80 6103 245-7;gültig\n"
+                                       "5;110 001-5;91 80 6110 001-5;gültig\n");
+}
+
+void TestCli::findInAnyText() {
+    QFETCH(bool, csv);
+    QFETCH(QByteArray, out);
+    const QByteArray post = "Am 20.06.2018 sah ich in K\xc3\xb6ln 103 245-7,\n"
+                            "dazu 218 001-5 (Tel. 0171-1032457, Fax 0221/1032457).\n"
+                            "EVN 91 80 6103 245-7 D-DB; 94 80 0253 011-1\n"
+                            "Zug 12345678901234 um 10:32:45\n"
+                            "103.245-7 und 1100015\n";
+    QStringList arguments{QStringLiteral("find")};
+    if (csv)
+        arguments.append(QStringLiteral("--csv"));
+    const Run r = run(arguments, post);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("6 gefunden, davon 2 falsch oder unplausibel"), r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,5 +1,6 @@
 // The history list and the history file: format, ordering, and what survives failures.
 #include "errors.h"
+#include "filebytes.h"
 #include "filesizelimit.h"
 #include "historyfile.h"
 #include "historyorder.h"
@@ -55,19 +56,6 @@ QStringList sortedUnique(const QStringList &texts) {
     for (qsizetype i = 0; i < list.size(); ++i)
         result.append(list.text(i));
     return result;
-}
-
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 } // namespace
@@ -304,7 +292,7 @@ void TestHistory::firstAppendCreatesFile() {
     const HistoryFile history(path());
     QVERIFY(history.ReadHistory().isEmpty());
     history.AppendToHistory(QStringLiteral("103 245-7"));
-    QCOMPARE(readBytes(path()), QByteArray("103 245-7\r\n"));
+    QCOMPARE(support::readBytes(path()), QByteArray("103 245-7\r\n"));
 }
 
 void TestHistory::appendEndsUnfinishedLastLine_data() {
@@ -326,9 +314,9 @@ void TestHistory::appendEndsUnfinishedLastLine_data() {
 void TestHistory::appendEndsUnfinishedLastLine() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    writeBytes(path(), before);
+    support::writeBytes(path(), before);
     HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
-    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(support::readBytes(path()), after);
 }
 
 void TestHistory::appendFailureIsSilent() {
@@ -340,13 +328,13 @@ void TestHistory::appendFailureIsSilent() {
 // A file size limit that leaves room for five of the eleven bytes: the half line is taken back.
 void TestHistory::appendWrittenInPartIsTakenBack() {
     const QByteArray before("000 005-9\r\n");
-    writeBytes(path(), before);
+    support::writeBytes(path(), before);
     {
         const support::FileSizeLimit limit(rlim_t(before.size()) + 5);
         QVERIFY(limit.active());
         HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
     }
-    QCOMPARE(readBytes(path()), before);
+    QCOMPARE(support::readBytes(path()), before);
 }
 
 void TestHistory::reloadNormalisesFile_data() {
@@ -369,20 +357,20 @@ void TestHistory::reloadNormalisesFile_data() {
 void TestHistory::reloadNormalisesFile() {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    writeBytes(path(), before);
+    support::writeBytes(path(), before);
     HistoryList target = listOf({"stale entry"});
     HistoryFile(path()).ReloadHistory(target, true);
-    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(support::readBytes(path()), after);
     QCOMPARE(target, HistoryList::fromFileContent(after));
 }
 
 void TestHistory::reloadWithoutRewriteLeavesFile() {
     const QByteArray before("218 001-6\n103 245-7\n103 245-7");
-    writeBytes(path(), before);
+    support::writeBytes(path(), before);
     HistoryList target;
     HistoryFile(path()).ReloadHistory(target, false);
     QCOMPARE(target.entries(), (Entries{"103 245-7", "218 001-6"}));
-    QCOMPARE(readBytes(path()), before);
+    QCOMPARE(support::readBytes(path()), before);
 }
 
 void TestHistory::handEditedBytesSurvive() {
@@ -391,13 +379,13 @@ void TestHistory::handEditedBytesSurvive() {
     const QByteArray broken("\xff\xfe\x80 x\n");
     const QByteArray utf8("\xc3\x9c"
                           "bung\n");
-    writeBytes(path(), latin1 + broken + utf8);
+    support::writeBytes(path(), latin1 + broken + utf8);
     const HistoryFile history(path());
     history.AppendToHistory(QStringLiteral("103 245-7"));
     HistoryList target;
     history.ReloadHistory(target, true);
 
-    const QByteArray after = readBytes(path());
+    const QByteArray after = support::readBytes(path());
     for (QByteArray line : {latin1, broken, utf8}) {
         line.chop(1);
         QVERIFY2(after.contains(line + "\r\n"), after.toHex(' ').constData());
@@ -414,7 +402,7 @@ void TestHistory::handEditedBytesSurvive() {
 }
 
 void TestHistory::clearLeavesEmptyFile() {
-    writeBytes(path(), "103 245-7\r\n218 001-6\r\n");
+    support::writeBytes(path(), "103 245-7\r\n218 001-6\r\n");
     const HistoryFile history(path());
     HistoryList target = history.ReadHistory();
     QCOMPARE(target.size(), 2);
@@ -466,7 +454,7 @@ void TestHistory::writeFailureKeepsOldFile() {
 // the error is raised, the old file is untouched and no temporary file is left.
 void TestHistory::writeFailsPartWayKeepsOldFile() {
     const QByteArray old("000 005-9\r\n103 245-7\r\n");
-    writeBytes(path(), old);
+    support::writeBytes(path(), old);
     const HistoryList big = HistoryList::fromFileContent(support::numberLines(200000, 1));
 
     QString message;
@@ -480,7 +468,7 @@ void TestHistory::writeFailsPartWayKeepsOldFile() {
 
     QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
     QVERIFY2(message.contains(support::systemReason(EFBIG)), qPrintable(message));
-    QCOMPARE(readBytes(path()), old);
+    QCOMPARE(support::readBytes(path()), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{"Statistik.log"});
 }
@@ -500,7 +488,7 @@ void TestHistory::newFileIsCreatedOrRefused() {
     std::setlocale(LC_ALL, "C");
     const QString target = m_dir->filePath(name);
     if (exists)
-        writeBytes(target, "alt\n");
+        support::writeBytes(target, "alt\n");
     bool refused = false;
     try {
         // This file system renames without replacing, the first of the ways tried.
@@ -509,7 +497,8 @@ void TestHistory::newFileIsCreatedOrRefused() {
         refused = true;
     }
     QCOMPARE(refused, exists);
-    QCOMPARE(readBytes(target), exists ? QByteArray("alt\n") : QByteArray("103 245-7\r\n"));
+    QCOMPARE(support::readBytes(target),
+             exists ? QByteArray("alt\n") : QByteArray("103 245-7\r\n"));
     // Readable like any new file of the user's, not private like a temporary file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -524,7 +513,7 @@ void TestHistory::newFileIsCreatedOrRefused() {
 void TestHistory::rewriteKeepsPermissionsAndLinks() {
     const QString real = m_dir->filePath(QStringLiteral("Sicherung/Liste.log"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Sicherung")));
-    writeBytes(real, "218 001-6\r\n");
+    support::writeBytes(real, "218 001-6\r\n");
     QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QVERIFY(QFile::link(real, path()));
 
@@ -533,7 +522,7 @@ void TestHistory::rewriteKeepsPermissionsAndLinks() {
     HistoryList target;
     history.ReloadHistory(target, true);
     QVERIFY(QFileInfo(path()).isSymLink());
-    QCOMPARE(readBytes(real), QByteArray("103 245-7\r\n218 001-6\r\n"));
+    QCOMPARE(support::readBytes(real), QByteArray("103 245-7\r\n218 001-6\r\n"));
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0640));
@@ -642,16 +631,16 @@ void TestHistory::oldHistoriesKeepEveryLine() {
     QFETCH(QString, added);
     QFETCH(QByteArray, after);
     QFETCH(QStringList, texts);
-    writeBytes(path(), before);
+    support::writeBytes(path(), before);
     const HistoryFile history(path());
     history.AppendToHistory(added);
     // The appended line is a line of the file's own encoding.
-    const HistoryList appended = HistoryList::fromFileContent(readBytes(path()));
+    const HistoryList appended = HistoryList::fromFileContent(support::readBytes(path()));
     QCOMPARE(appended.text(appended.size() - 1), added);
 
     HistoryList target;
     history.ReloadHistory(target, true);
-    QCOMPARE(readBytes(path()), after);
+    QCOMPARE(support::readBytes(path()), after);
     QStringList shown;
     for (qsizetype i = 0; i < target.size(); ++i)
         shown.append(target.text(i));
@@ -692,7 +681,7 @@ void TestHistory::lockRemovesLeftoversOfKilledRewrites() {
     const QStringList leftovers{QStringLiteral(".Statistik.log.Ab3dE9"),
                                 QStringLiteral(".Statistik.log.zZ0000")};
     for (const QString &name : kept + leftovers)
-        writeBytes(m_dir->filePath(name), "103 245-7\r\n");
+        support::writeBytes(m_dir->filePath(name), "103 245-7\r\n");
     QVERIFY(HistoryFile(path()).lock());
     QStringList expected = kept;
     expected.sort();

@@ -56,6 +56,8 @@ private slots:
     void solveMatchesBruteForce();
     void solveEvnAndErrors();
     void explainAddsUp();
+    void ownConversionIsPlausible();
+    void likelyMeantMatchesBruteForce();
 };
 
 // All 1,000,000 pairs of groups under every type code: the EVN's check digit by the EVN rule is
@@ -251,6 +253,64 @@ void TestNumber::explainAddsUp() {
         QCOMPARE(w.checkDigit, support::luhnCheckDigit(six));
         QCOMPARE(number::explain(number::toEvn(n, 91)).checkDigit,
                  evnCheckDigit(digitsOf(number::toEvn(n, 91))));
+    }
+}
+
+// No EVN that the program itself makes is called implausible: every type a class may have, and
+// the usual one, converted from a number of every first digit.
+void TestNumber::ownConversionIsPlausible() {
+    for (int first = 0; first <= 9; ++first) {
+        const number::DbNumber n = db(first * 100000 + 1001);
+        const std::vector<int> types = number::typesForClass(first);
+        QVERIFY(!types.empty());
+        if (const auto usual = number::usualType(n))
+            QVERIFY2(std::find(types.begin(), types.end(), *usual) != types.end(),
+                     qPrintable(QString::number(first)));
+        for (const int type : types)
+            QCOMPARE(number::implausibility(number::toEvn(n, type)).kind,
+                     number::Implausibility::Kind::None);
+    }
+}
+
+// The candidates for a wrong DB number are exactly the valid ones one digit or one adjacent swap
+// away, by the reference check digit, nearest first.
+void TestNumber::likelyMeantMatchesBruteForce() {
+    QRandomGenerator random(20261223);
+    for (int run = 0; run < 2000; ++run) {
+        const int six = int(random.bounded(1000000));
+        number::DbNumber wrong = db(six);
+        wrong.check = std::uint8_t((wrong.check + 1 + random.bounded(9)) % 10);
+        const std::string given = digitsOf(wrong);
+        std::vector<std::string> expected;
+        const auto consider = [&](const std::string &digits) {
+            if (digits != given &&
+                support::luhnCheckDigit(std::stoi(digits.substr(0, 6))) == digits[6] - '0' &&
+                std::find(expected.begin(), expected.end(), digits) == expected.end())
+                expected.push_back(digits);
+        };
+        for (std::size_t i = 0; i < 7; ++i)
+            for (char d = '0'; d <= '9'; ++d) {
+                std::string digits = given;
+                digits[i] = d;
+                consider(digits);
+            }
+        for (std::size_t i = 0; i + 1 < 7; ++i) {
+            std::string digits = given;
+            std::swap(digits[i], digits[i + 1]);
+            consider(digits);
+        }
+        std::vector<std::string> meant;
+        for (const number::Number &n : number::likelyMeant(wrong))
+            meant.push_back(digitsOf(n));
+        const auto distance = [&given](const std::string &digits) {
+            return std::llabs(std::stoll(digits) - std::stoll(given));
+        };
+        QVERIFY(std::is_sorted(meant.begin(), meant.end(), [&](const auto &a, const auto &b) {
+            return distance(a) < distance(b);
+        }));
+        std::sort(meant.begin(), meant.end());
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(meant, expected);
     }
 }
 

@@ -2,6 +2,7 @@
 // FUSE with fusefat, which has neither hard links nor an exclusive rename. Exports are complete
 // or absent there too, the history is rewritten and locked as anywhere else.
 #include "errors.h"
+#include "filebytes.h"
 #include "historyfile.h"
 #include "numberlines.h"
 #include "safewrite.h"
@@ -16,17 +17,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 bool run(const QString &program, const QStringList &arguments, QString *output = nullptr) {
     QProcess p;
@@ -123,9 +113,9 @@ void TestRemovable::exportIsCompleteOrRefused() {
     const QString target = QDir(stick()).filePath(QStringLiteral("Liste.txt"));
     const QByteArray content = support::numberLines(1000, 7);
     QCOMPARE(writeNewFile(target, content), NewFileMethod::CheckThenRename);
-    QCOMPARE(readBytes(target), content);
+    QCOMPARE(support::readBytes(target), content);
     QVERIFY_THROWS_EXCEPTION(FileExistsError, writeNewFile(target, "103 245-7\r\n"));
-    QCOMPARE(readBytes(target), content);
+    QCOMPARE(support::readBytes(target), content);
     QCOMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList{"Liste.txt"});
 }
 
@@ -152,7 +142,7 @@ void TestRemovable::fullStickLeavesNoPartialExport() {
 // The history on the stick: an append, the rewrite by rename over the old file, the lock.
 void TestRemovable::historyIsRewrittenAndLocked() {
     const QString path = QDir(stick()).filePath(QStringLiteral("Statistik.log"));
-    writeBytes(path, "218 001-6\r\n");
+    support::writeBytes(path, "218 001-6\r\n");
     const HistoryFile history(path);
     {
         const auto lock = history.lock();
@@ -163,7 +153,7 @@ void TestRemovable::historyIsRewrittenAndLocked() {
         history.ReloadHistory(target, true);
         QCOMPARE(target.size(), 2);
     }
-    QCOMPARE(readBytes(path), QByteArray("103 245-7\r\n218 001-6\r\n"));
+    QCOMPARE(support::readBytes(path), QByteArray("103 245-7\r\n218 001-6\r\n"));
     QCOMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList{"Statistik.log"});
 }
 

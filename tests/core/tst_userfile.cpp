@@ -2,6 +2,7 @@
 // owners and read-only files, full disks, and lock files that are no lock.
 #include "actingas.h"
 #include "errors.h"
+#include "filebytes.h"
 #include "filesizelimit.h"
 #include "historyfile.h"
 #include "systemreason.h"
@@ -23,16 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 // Everything in folder, hidden files included.
 QStringList listing(const QString &folder) {
@@ -102,8 +93,8 @@ void TestUserFile::linkedFoldersShareOneLock() {
     for (const char *folder : {"shared", "SA", "SB"})
         QVERIFY(QDir(m_dir->path()).mkdir(QLatin1String(folder)));
     const QString shared = at(QStringLiteral("shared/Statistik.log"));
-    QVERIFY(writeBytes(shared, "218 001-6\r\n"));
-    QVERIFY(writeBytes(at(QStringLiteral("shared/.Statistik.log.Ab3dE9")), "103"));
+    support::writeBytes(shared, "218 001-6\r\n");
+    support::writeBytes(at(QStringLiteral("shared/.Statistik.log.Ab3dE9")), "103");
     for (const char *folder : {"SA", "SB"})
         QVERIFY(QFile::link(QStringLiteral("../shared/Statistik.log"),
                             at(QLatin1String(folder) + QStringLiteral("/Statistik.log"))));
@@ -123,7 +114,7 @@ void TestUserFile::linkedFoldersShareOneLock() {
     b.AppendToHistory(QStringLiteral("103 245-7"));
     HistoryList list;
     b.ReloadHistory(list, true);
-    QCOMPARE(readBytes(shared), QByteArray("103 245-7\r\n218 001-6\r\n"));
+    QCOMPARE(support::readBytes(shared), QByteArray("103 245-7\r\n218 001-6\r\n"));
     for (const char *folder : {"SA", "SB"}) {
         const QString link = at(QLatin1String(folder) + QStringLiteral("/Statistik.log"));
         QVERIFY(QFileInfo(link).isSymLink());
@@ -250,7 +241,7 @@ void TestUserFile::ownerIsKeptOrRewriteRefused() {
     QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, users), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
     const QString history = folder + QStringLiteral("/Statistik.log");
-    QVERIFY(writeBytes(history, "218 001-6\r\n"));
+    support::writeBytes(history, "218 001-6\r\n");
     QCOMPARE(::chown(QFile::encodeName(history).constData(), fileUid, fileGid), 0);
     QCOMPARE(::chmod(QFile::encodeName(history).constData(), mode_t(fileMode)), 0);
 
@@ -278,11 +269,11 @@ void TestUserFile::ownerIsKeptOrRewriteRefused() {
     QCOMPARE(listing(folder), QStringList{"Statistik.log"});
     if (refusal.isEmpty()) {
         QVERIFY2(message.isEmpty(), qPrintable(message));
-        QCOMPARE(readBytes(history), QByteArray("103 245-7\r\n218 001-6\r\n"));
+        QCOMPARE(support::readBytes(history), QByteArray("103 245-7\r\n218 001-6\r\n"));
     } else {
         QVERIFY2(message.contains(QDir::toNativeSeparators(history)), qPrintable(message));
         QVERIFY2(message.contains(refusal), qPrintable(message));
-        QCOMPARE(readBytes(history), QByteArray("218 001-6\r\n"));
+        QCOMPARE(support::readBytes(history), QByteArray("218 001-6\r\n"));
     }
 }
 
@@ -310,7 +301,7 @@ void TestUserFile::fullDiskSaysSo() {
             ::umount(QFile::encodeName(folder).constData());
     });
     const QString history = folder + QStringLiteral("/Statistik.log");
-    QVERIFY(writeBytes(history, "218 001-6\r\n"));
+    support::writeBytes(history, "218 001-6\r\n");
     if (tmpfs) {
         // Filled to the last block.
         QFile filler(folder + QStringLiteral("/filler"));
@@ -332,7 +323,7 @@ void TestUserFile::fullDiskSaysSo() {
     QVERIFY2(message.contains(support::systemReason(reason)), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(history + QStringLiteral(".lock"))),
              qPrintable(message));
-    QCOMPARE(readBytes(history), QByteArray("218 001-6\r\n"));
+    QCOMPARE(support::readBytes(history), QByteArray("218 001-6\r\n"));
     QCOMPARE(listing(folder), listed);
 }
 
@@ -365,7 +356,7 @@ void TestUserFile::lockThatIsNoLock() {
     if (folder)
         QVERIFY(QDir().mkdir(lockPath));
     else
-        QVERIFY(writeBytes(lockPath, content));
+        support::writeBytes(lockPath, content);
     QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), mode_t(mode)), 0);
 
     const HistoryFile file(history);
@@ -397,7 +388,7 @@ void TestUserFile::anotherUsersUnreadableLockIsNamed() {
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
     const QString history = at(QStringLiteral("Statistik.log"));
     const QString lockPath = history + QStringLiteral(".lock");
-    QVERIFY(writeBytes(lockPath, "1\nloknumerator\nhost\n"));
+    support::writeBytes(lockPath, "1\nloknumerator\nhost\n");
     QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), 0600), 0);
     QString message;
     {
@@ -407,7 +398,7 @@ void TestUserFile::anotherUsersUnreadableLockIsNamed() {
     }
     QVERIFY2(message.contains(QDir::toNativeSeparators(lockPath)), qPrintable(message));
     QVERIFY2(message.contains(QLatin1String("belongs to the user root")), qPrintable(message));
-    QCOMPARE(readBytes(lockPath), QByteArray("1\nloknumerator\nhost\n"));
+    QCOMPARE(support::readBytes(lockPath), QByteArray("1\nloknumerator\nhost\n"));
 }
 
 QTEST_GUILESS_MAIN(TestUserFile)

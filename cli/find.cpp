@@ -1,0 +1,131 @@
+// loknummer find: every number in any text, with its line, its normal form and the verdict.
+#include "find.h"
+#include "commands.h"
+#include "io.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <memory>
+
+namespace cli {
+
+namespace {
+
+// A forum post or a mail may have long lines; longer ones are searched in their beginning.
+constexpr std::size_t kLongestText = 1 << 16;
+
+struct Search {
+    bool csv = false;
+    bool manyFiles = false;
+    long long found = 0;
+    long long doubtful = 0;
+    bool unreadable = false;
+    std::string text;
+
+    // A CSV field, in quotes where it holds the separator or a quote.
+    static std::string field(const std::string &value) {
+        if (value.find_first_of(";\"") == std::string::npos)
+            return value;
+        std::string quoted = "\"";
+        for (const char c : value)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return quoted + '"';
+    }
+
+    void line(const std::string &where, const Line &line) {
+        if (line.cut())
+            fail(where + ": die Zeile ist " + std::to_string(line.length) +
+                 " Bytes lang; nur ihr Anfang wurde durchsucht");
+        for (const number::Found &f : number::findNumbers(line.text)) {
+            const std::string verdict = verdictOf(f.number);
+            ++found;
+            doubtful += verdict != "gültig";
+            if (!csv) {
+                text += where + '\t' + number::format(f.number) + '\t' + verdict + '\n';
+            } else {
+                // Both forms where the number has both.
+                std::string db;
+                std::string evn;
+                if (const auto *e = std::get_if<number::Evn>(&f.number)) {
+                    evn = number::format(*e);
+                    if (number::isValid(*e) && number::whyNoDbNumber(*e).empty())
+                        db = number::format(number::toDb(*e));
+                } else {
+                    const auto &d = std::get<number::DbNumber>(f.number);
+                    db = number::format(d);
+                    if (const auto type = number::usualType(d); type && number::isValid(d))
+                        evn = number::format(number::toEvn(d, *type));
+                }
+                text += where + ';' + db + ';' + evn + ';' + field(verdict) + '\n';
+            }
+        }
+        if (text.size() > (1 << 16)) {
+            out(text);
+            text.clear();
+        }
+    }
+
+    void read(std::FILE *in, const std::string &name) {
+        long long number = 0;
+        const bool ok = readLines(
+            in,
+            [&](const Line &l) {
+                ++number;
+                line(manyFiles ? name + ':' + std::to_string(number) : std::to_string(number), l);
+            },
+            kLongestText);
+        if (!ok) {
+            out(text);
+            text.clear();
+            fail(name + " kann nicht gelesen werden: " + reason(errno));
+            unreadable = true;
+        }
+    }
+};
+
+int runFind(const std::vector<std::string> &files, bool csv) {
+    Search search;
+    search.csv = csv;
+    search.manyFiles = files.size() > 1;
+    if (csv)
+        search.text = "Zeile;Nummer;EVN;Befund\n";
+    if (files.empty())
+        search.read(stdin, "Die Standardeingabe");
+    for (const std::string &file : files) {
+        if (file == "-") {
+            search.read(stdin, "Die Standardeingabe");
+            continue;
+        }
+        std::FILE *in = openFile(file);
+        if (!in) {
+            fail(printable(file) + " kann nicht gelesen werden: " + reason(errno));
+            search.unreadable = true;
+            continue;
+        }
+        search.read(in, printable(file));
+        std::fclose(in);
+    }
+    out(search.text);
+    finishOutput();
+    err(std::to_string(search.found) + " gefunden, davon " + std::to_string(search.doubtful) +
+        " falsch oder unplausibel\n");
+    if (search.unreadable)
+        return kUsage;
+    return search.doubtful > 0 ? kWrong : 0;
+}
+
+} // namespace
+
+void addFind(CLI::App &app, int &exitCode) {
+    auto csv = std::make_shared<bool>(false);
+    CLI::App *find = addCommand(
+        app, "find",
+        "Findet alle Loknummern und EVN in beliebigem Text (Forum, Texterkennung, CSV, Mail)",
+        "files", "Dateien oder - (ohne: die Standardeingabe)",
+        [csv](const std::vector<std::string> &files) { return runFind(files, *csv); }, exitCode,
+        false);
+    find->add_flag("--csv", *csv, "Ausgabe als CSV: Zeile;Nummer;EVN;Befund");
+}
+
+} // namespace cli
