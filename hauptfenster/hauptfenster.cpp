@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
@@ -51,34 +52,51 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
     return locale.toString(time, format.trimmed());
 }
 
-// The red field's tooltip: the working of the check digit, and the number's EVN where the type
-// of its class is the usual one (named so).
-QString workingText(const number::DbNumber &db) {
+// The red field's explanation: the working of the check digit, and the number's EVN where the
+// type of its class is the usual one (named so). As rich text for the tooltip, and as plain
+// sentences for a screen reader, which would read the markup aloud.
+struct Working {
+    QString html;
+    QString plain;
+};
+
+Working workingOf(const number::DbNumber &db) {
     const number::Working w = number::explain(db);
     QString rows;
-    const auto row = [&rows](const QString &title, const std::vector<int> &values) {
+    QString spoken;
+    const auto row = [&](const QString &title, const std::vector<int> &values) {
         rows += QStringLiteral("<tr><td>%1</td>").arg(title);
-        for (int v : values)
+        QStringList numbers;
+        for (int v : values) {
             rows += QStringLiteral("<td align=\"right\">%1</td>").arg(v);
+            numbers.append(QString::number(v));
+        }
         rows += QStringLiteral("</tr>");
+        spoken += QStringLiteral(" %1: %2.").arg(title, numbers.join(u' '));
     };
     row(QStringLiteral("Ziffer"), w.digits);
     row(QStringLiteral("Gewicht"), w.weights);
     row(QStringLiteral("Produkt"), w.products);
     row(QStringLiteral("Quersumme"), w.digitSums);
-    QString text = QStringLiteral("<p>Rechnung der Kontrollziffer:</p><table cellspacing=\"4\">%1"
-                                  "</table><p>Summe %2, bis %3: Kontrollziffer %4</p>")
-                       .arg(rows)
-                       .arg(w.sum)
-                       .arg((w.sum + 9) / 10 * 10)
-                       .arg(w.checkDigit);
-    if (const auto type = number::usualType(db))
-        text += QStringLiteral("<p>EVN (Typ %1, %2, wie für diese Baureihen üblich): %3</p>")
-                    .arg(*type)
-                    .arg(QString::fromUtf8(number::typeName(*type).data(),
-                                           qsizetype(number::typeName(*type).size())))
-                    .arg(QString::fromStdString(number::format(number::toEvn(db, *type))));
-    return text;
+    const QString sum = QStringLiteral("Summe %1, bis %2: Kontrollziffer %3")
+                            .arg(w.sum)
+                            .arg((w.sum + 9) / 10 * 10)
+                            .arg(w.checkDigit);
+    Working working{QStringLiteral("<p>Rechnung der Kontrollziffer:</p><table cellspacing=\"4\">"
+                                   "%1</table><p>%2</p>")
+                        .arg(rows, sum),
+                    QStringLiteral("Rechnung der Kontrollziffer:%1 %2.").arg(spoken, sum)};
+    if (const auto type = number::usualType(db)) {
+        const QString evn =
+            QStringLiteral("EVN (Typ %1, %2, wie für diese Baureihen üblich): %3")
+                .arg(*type)
+                .arg(QString::fromUtf8(number::typeName(*type).data(),
+                                       qsizetype(number::typeName(*type).size())))
+                .arg(QString::fromStdString(number::format(number::toEvn(db, *type))));
+        working.html += QStringLiteral("<p>%1</p>").arg(evn);
+        working.plain += u' ' + evn;
+    }
+    return working;
 }
 
 // The fields' length limit counts UTF-16 units, so it can keep the first half of a character
@@ -146,6 +164,18 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(pos));
     });
+    // Shift+F10 opens the menu as the Menu key does, which many laptops lack: at the current
+    // entry.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ui->ListBox1);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QRect current = ui->ListBox1->visualRect(ui->ListBox1->currentIndex());
+        PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(current.isValid() ? current.center()
+                                                                                  : QPoint(0, 0)));
+    });
+    // The result has a name of its own, not the group's title.
+    ui->Shape1->setAccessibleName(QStringLiteral("Ergebnis"));
+    ui->Label3->setAccessibleName(QStringLiteral("Ergebnis"));
 
     gui::guarded([this] { FormCreate(); });
     Timer1->start();
@@ -304,9 +334,14 @@ void TForm1::ButtonRECHClick() {
     const QString loknummer = FormatLoknummer(lok);
     ui->Label3->setText(loknummer);
     ui->Label3->adjustSize();
-    const QString working = workingText(lok);
-    ui->Label3->setToolTip(working);
-    ui->Shape1->setToolTip(working);
+    const Working working = workingOf(lok);
+    for (QWidget *result : std::initializer_list<QWidget *>{ui->Label3, ui->Shape1}) {
+        result->setToolTip(working.html);
+        result->setAccessibleDescription(working.plain);
+    }
+    // Heard without moving the focus: a new accessible name is announced to assistive
+    // technology (QWidget sends the name's change event).
+    ui->Label3->setAccessibleName(QStringLiteral("Ergebnis: ") + loknummer);
     // Another copy of the program on the same history must not rewrite it between this append
     // and this rewrite, or one of the two numbers would be lost.
     const auto lock = m_history.lock();

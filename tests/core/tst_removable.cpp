@@ -116,7 +116,7 @@ void TestRemovable::exportIsCompleteOrRefused() {
     QCOMPARE(support::readBytes(target), content);
     QVERIFY_THROWS_EXCEPTION(FileExistsError, writeNewFile(target, "103 245-7\r\n"));
     QCOMPARE(support::readBytes(target), content);
-    QCOMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList{"Liste.txt"});
+    QTRY_COMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList{"Liste.txt"});
 }
 
 // A stick that fills up while the export is written: a clear error, and the chosen name never
@@ -136,7 +136,9 @@ void TestRemovable::fullStickLeavesNoPartialExport() {
         message.startsWith(
             QStringLiteral("Unable to write file \"%1\": ").arg(QDir::toNativeSeparators(target))),
         qPrintable(message));
-    QCOMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // FUSE closes a file after close() has returned; a file removed before that shows as a
+    // hidden ".fuse_hidden…" until then.
+    QTRY_COMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // The history on the stick: an append, the rewrite by rename over the old file, the lock.
@@ -154,7 +156,7 @@ void TestRemovable::historyIsRewrittenAndLocked() {
         QCOMPARE(target.size(), 2);
     }
     QCOMPARE(support::readBytes(path), QByteArray("103 245-7\r\n218 001-6\r\n"));
-    QCOMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList{"Statistik.log"});
+    QTRY_COMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList{"Statistik.log"});
 }
 
 QTEST_GUILESS_MAIN(TestRemovable)

@@ -5,6 +5,7 @@
 #include "numberlines.h"
 #include "systemreason.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -12,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -53,6 +56,9 @@ private slots:
     void enterCalculates_data();
     void enterCalculates();
     void redFieldTooltipShowsWorking();
+    void screenReaderHearsTheResult();
+    void shiftF10OpensTheListMenu_data();
+    void shiftF10OpensTheListMenu();
     void pastedCharacterIsNeverSplit_data();
     void pastedCharacterIsNeverSplit();
 
@@ -663,6 +669,58 @@ void TestHauptfenster::pastedCharacterIsNeverSplit() {
              control<QLineEdit>(field == QLatin1String("Edit1") ? "Edit2" : "Edit1")
                  ->palette()
                  .color(QPalette::Text));
+}
+
+// For a screen reader: the result has a name of its own, its working as plain sentences (not the
+// tooltip's markup), and a calculation announces the number without a move of the focus.
+void TestHauptfenster::screenReaderHearsTheResult() {
+    startWindow();
+    const auto nameOf = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf(control<QLabel>("Label3")), QStringLiteral("Ergebnis"));
+    QCOMPARE(nameOf(control<QWidget>("Shape1")), QStringLiteral("Ergebnis"));
+
+    // A changed accessible name is announced to assistive technology (QWidget sends the event;
+    // the offscreen platform has no accessibility to receive it).
+    calculate(QStringLiteral("103"), QStringLiteral("245"));
+    QCOMPARE(nameOf(control<QLabel>("Label3")), QStringLiteral("Ergebnis: 103 245-7"));
+    for (QWidget *result :
+         {static_cast<QWidget *>(control<QLabel>("Label3")), control<QWidget>("Shape1")}) {
+        const QString description =
+            QAccessible::queryAccessibleInterface(result)->text(QAccessible::Description);
+        QVERIFY2(description.startsWith(
+                     QStringLiteral("Rechnung der Kontrollziffer: Ziffer: 1 0 3 2 4 5.")),
+                 qPrintable(description));
+        QVERIFY2(description.contains(QStringLiteral("Summe 13, bis 20: Kontrollziffer 7.")),
+                 qPrintable(description));
+        QVERIFY2(!description.contains(u'<'), qPrintable(description));
+    }
+}
+
+// The list's context menu by keyboard without a Menu key: Shift+F10 (the Menu key is Qt's own,
+// sent by the platform).
+void TestHauptfenster::shiftF10OpensTheListMenu_data() {
+    QTest::addColumn<int>("row");
+    QTest::newRow("at the first entry") << 0;
+    QTest::newRow("at the second entry") << 1;
+}
+
+void TestHauptfenster::shiftF10OpensTheListMenu() {
+    QFETCH(int, row);
+    writeHistory("103 245-7\r\n218 001-6\r\n");
+    startWindow();
+    auto *list = control<QListView>("ListBox1");
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    auto *menu = m_window->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    QVERIFY(menu);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    // Beside the current entry.
+    const QRect entry = list->visualRect(list->currentIndex());
+    QCOMPARE(menu->pos(), list->viewport()->mapToGlobal(entry.center()));
+    menu->close();
 }
 
 QTEST_MAIN(TestHauptfenster)
