@@ -2,6 +2,7 @@
 #include "aboutfenster.h"
 #include "hauptfenster.h"
 #include "historyfile.h"
+#include "translations.h"
 #include "version.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Loknumerator"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication app(argc, argv);
+    gui::installQtTranslations();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/loknumerator/loknumerator.png")));
 
     TForm1 form1(HistoryFile(HistoryFile::besideExecutable()));

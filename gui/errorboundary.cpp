@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdlib>
 #include <exception>
 
@@ -44,6 +45,9 @@ void guarded(const std::function<void()> &handler) noexcept {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
                         QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
         box.setEscapeButton(QMessageBox::Cancel);
+        // The text names the buttons, so they keep these names in every language.
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
         if (execModal(&box) != QMessageBox::Ok)
             std::_Exit(0);
     }

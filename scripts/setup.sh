@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages the program needs to build and run.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-                fonts-liberation libbenchmark-dev libcli11-dev)
+                fonts-liberation libbenchmark-dev libcli11-dev qt6-translations-l10n)
 
 # Cross-building the command line for Windows and running it there: mingw-w64 and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)

@@ -1,18 +1,24 @@
 // Actions on the history list: export, clear, copy and the web search's address and refusal.
 #include "errorboundary.h"
+#include "errors.h"
 #include "mainwindowtest.h"
 #include "openedurls.h"
+#include "translations.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrlQuery>
 
 class TestListActions : public MainWindowTest {
@@ -27,6 +33,7 @@ private slots:
     void exportWritesListInHistoryFormat_data();
     void exportWritesListInHistoryFormat();
     void exportDialogSettings();
+    void qtTextsInTheUsersLanguage();
     void exportRefusesExistingFile_data();
     void exportRefusesExistingFile();
     void secondExportOffersLastNameAndIsRefused();
@@ -290,6 +297,52 @@ void TestListActions::longEntryIsCopiedAndSearchedWhole() {
     trigger("Button4");
     QCOMPARE(opened.urls, QStringList{TForm1::searchUrl(entry).toString(QUrl::FullyEncoded)});
     QVERIFY(m_modal->boxes.isEmpty());
+}
+
+// On a German desktop Qt's own parts speak German: the file dialog's labels and buttons, a
+// field's edit menu. The program's own texts stay: the dialog's title, the error box's buttons,
+// which its text names.
+void TestListActions::qtTextsInTheUsersLanguage() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTranslator *translator = gui::installQtTranslations();
+    const auto restore = qScopeGuard([translator, before] {
+        QLocale::setDefault(before);
+        if (translator)
+            QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    if (!translator)
+        QSKIP("Qt's German translation is not installed (./test.sh installs "
+              "qt6-translations-l10n)");
+    start("103 245-7\r\n");
+    trigger("Button2");
+    QFileDialog *dialog = m_modal->lastFileDialog;
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Save file as"));
+    QStringList buttons;
+    for (const QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
+        buttons.append(button->text().remove(u'&'));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Abbrechen", "Speichern"}));
+    const auto *fileName = dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+    QVERIFY(fileName);
+    QCOMPARE(fileName->text().remove(u'&'), QStringLiteral("Dateiname:"));
+
+    std::unique_ptr<QMenu> edit(control<QLineEdit>("Edit1")->createStandardContextMenu());
+    QStringList actions;
+    for (const QAction *action : edit->actions())
+        if (!action->isSeparator())
+            actions.append(action->text().section(u'\t', 0, 0).remove(u'&'));
+    QVERIFY2(actions.contains(QStringLiteral("Einfügen")) &&
+                 actions.contains(QStringLiteral("Rückgängig")) &&
+                 !actions.contains(QStringLiteral("Paste")),
+             qPrintable(actions.join(u'|')));
+
+    gui::guarded([] { throw LokError(QStringLiteral("Probe")); });
+    QStringList boxButtons = m_modal->boxes.last().buttonTexts;
+    boxButtons.sort();
+    QCOMPARE(boxButtons, (QStringList{"Cancel", "OK"}));
 }
 
 QTEST_MAIN(TestListActions)

@@ -3,6 +3,7 @@
 
 #include "dialogs.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -18,6 +19,7 @@ public:
         QString title;
         QString text;
         QMessageBox::StandardButtons buttons;
+        QStringList buttonTexts;
     };
 
     ModalRecorder() {
@@ -44,7 +46,11 @@ public:
 private:
     int answer(QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            boxes.append({box->icon(), box->windowTitle(), box->text(), box->standardButtons()});
+            QStringList buttonTexts;
+            for (const QAbstractButton *button : box->buttons())
+                buttonTexts.append(button->text());
+            boxes.append({box->icon(), box->windowTitle(), box->text(), box->standardButtons(),
+                          buttonTexts});
             return QMessageBox::Ok;
         }
         if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
