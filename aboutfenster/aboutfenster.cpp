@@ -1,6 +1,8 @@
 // The about window Form2: name, version, picture, licence and the project's page.
 #include "aboutfenster.h"
 
+#include "contrast.h"
+
 #include "desktop.h"
 #include "dialogs.h"
 #include "errorboundary.h"
@@ -21,12 +23,12 @@ const char *const TForm2::kProjectPage = "https://github.com/loknumerator/loknum
 
 namespace {
 
-// The label's caption as one link to url, in the label's own font and the form's link colour.
+// The label's caption as one link to url, in the label's own font and colour (its palette's
+// link colour, which keepTextsReadable() sets from the design).
 void makeLink(QLabel *label, const QUrl &url) {
     label->setTextFormat(Qt::RichText);
     label->setText(
-        QStringLiteral("<a href=\"%1\" style=\"color: #0000ff; text-decoration: "
-                       "underline;\">%2</a>")
+        QStringLiteral("<a href=\"%1\" style=\"text-decoration: underline;\">%2</a>")
             .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), label->text().toHtmlEscaped()));
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -40,6 +42,7 @@ TForm2::TForm2(QWidget *parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , ui(std::make_unique<Ui::TForm2>()) {
     ui->setupUi(this);
+    gui::keepTextsReadable(this);
     setFixedSize(309, 286);
     ui->Label4->setText(QStringLiteral("Erstellt mit Qt %1").arg(QLatin1String(QT_VERSION_STR)));
 
@@ -84,6 +87,12 @@ void TForm2::setPicture(double factor) {
 
 QString TForm2::licensePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LICENSE.txt"));
+}
+
+void TForm2::changeEvent(QEvent *event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        gui::keepTextsReadable(this);
 }
 
 void TForm2::showEvent(QShowEvent *event) {

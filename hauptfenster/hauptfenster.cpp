@@ -2,6 +2,7 @@
 #include "hauptfenster.h"
 
 #include "checkdigit.h"
+#include "contrast.h"
 #include "currentusername.h"
 #include "desktop.h"
 #include "dialogs.h"
@@ -113,7 +114,8 @@ bool dropHalfCharacter(QLineEdit *field) {
 // A field's text turns green once it has three characters, and stays so for the rest of the run.
 void markComplete(QLineEdit *field) {
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, kFieldComplete);
+    palette.setColor(QPalette::Text,
+                     gui::readableOn(kFieldComplete, palette.color(QPalette::Base)));
     field->setPalette(palette);
 }
 
@@ -129,6 +131,9 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     , PopupMenu1(new QMenu(this))
     , Timer1(new QTimer(this)) {
     ui->setupUi(this);
+    // The design's colours, readable on the desktop's palette; the result's white on red is
+    // its own.
+    gui::keepTextsReadable(this, {ui->Label3});
     setFixedSize(600, 413);
     fitToFont();
     ui->ListBox1->setModel(m_model);
@@ -183,6 +188,12 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        gui::keepTextsReadable(this, {ui->Label3});
+}
 
 // The form is laid out for the desktop's usual font (DejaVu Sans 9 pt here). With a larger one,
 // the whole form grows by the smallest factor that keeps every text whole; the texts are measured

@@ -33,6 +33,7 @@ public:
     static QUrl searchUrl(const QString &entry);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
