@@ -170,9 +170,18 @@ public:
         if (m_afterCr && p != end && *p == '\n')
             ++p;
         m_afterCr = false;
+        // The next LF, searched again only once passed: a file of CR alone is searched once.
+        const char *lf = nullptr;
+        bool lfFound = false;
         while (p != end) {
-            const char *const lineEnd =
-                std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+            if (!lfFound || (lf && lf < p)) {
+                lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
+                lfFound = true;
+            }
+            const char *const limit = lf ? lf : end;
+            const auto *cr =
+                static_cast<const char *>(std::memchr(p, '\r', std::size_t(limit - p)));
+            const char *const lineEnd = cr ? cr : limit;
             const auto size = std::size_t(lineEnd - p);
             if (lineEnd != end && m_length == 0 && size <= m_longest) {
                 // A whole line in this block, as nearly every one is: no copy.
