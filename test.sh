@@ -6,6 +6,7 @@ need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils cups cups-client cup
     printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse \
     man-db "${WINDOWS_PACKAGES[@]}"
 need_german_locale
+need_font_sets "$ROOT/build-fonts"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 build_windows

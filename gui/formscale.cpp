@@ -2,11 +2,14 @@
 #include "formscale.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocumentFragment>
@@ -19,7 +22,13 @@ namespace {
 
 constexpr char kDesignGeometry[] = "lokDesignGeometry";
 constexpr char kDesignStyleSheet[] = "lokDesignStyleSheet";
+constexpr char kTextScale[] = "lokTextScale";
+constexpr char kNaturalPixels[] = "lokNaturalFontPixels";
+// A text is made no smaller than this to fit its control.
+constexpr int kSmallestPixels = 7;
 constexpr double kLargestFactor = 4.0;
+// The desktop font the forms were designed with: 9 points at 96 dpi.
+constexpr double kDesignFontPixels = 12.0;
 // Room enough for any wrapped text of a form.
 constexpr int kTallest = 2000;
 
@@ -111,58 +120,126 @@ void scaleForm(QWidget *window, double factor) {
             w->setGeometry(
                 QRect(QPoint(scaled(design.x(), factor), scaled(design.y(), factor)), size));
         }
+        // A text that fitForm() has made smaller keeps that share of its size.
+        const double textScale =
+            w->property(kTextScale).isValid() ? w->property(kTextScale).toDouble() : 1.0;
         QString sheet = w->property(kDesignStyleSheet).toString();
+        bool pixelSized = false;
         for (auto m = pixelFont.globalMatch(sheet); m.hasNext();) {
             const auto match = m.next();
-            sheet.replace(match.capturedStart(1), match.capturedLength(1),
-                          QString::number(scaled(match.captured(1).toInt(), factor)));
+            sheet.replace(
+                match.capturedStart(1), match.capturedLength(1),
+                QString::number(std::max(kSmallestPixels,
+                                         scaled(match.captured(1).toInt(), factor * textScale))));
+            pixelSized = true;
         }
         if (w->styleSheet() != sheet)
             w->setStyleSheet(sheet);
+        if (!pixelSized && textScale < 1.0) {
+            // The desktop's font, which does not grow with the factor: only made smaller.
+            if (!w->property(kNaturalPixels).isValid())
+                w->setProperty(kNaturalPixels, QFontInfo(w->font()).pixelSize());
+            QFont font = w->font();
+            font.setPixelSize(
+                std::max(kSmallestPixels,
+                         int(std::lround(w->property(kNaturalPixels).toInt() * textScale))));
+            w->setFont(font);
+        }
         // The style sheet's font is the widget's only once it is polished.
         w->ensurePolished();
     }
 }
 
-bool textsAreWhole(const QWidget *window, const Overlaps &byDesign) {
+QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesign) {
     const QList<QWidget *> controls = formControls(window);
-    for (const QWidget *control : controls) {
+    QList<QWidget *> faulty;
+    const auto add = [&faulty](QWidget *w) {
+        if (!faulty.contains(w))
+            faulty.append(w);
+    };
+    for (QWidget *control : controls) {
         if (control->isHidden())
             continue;
         if (!control->parentWidget()->rect().contains(control->geometry()) &&
             !control->geometry().isEmpty())
-            return false;
+            add(control);
         if (const auto *label = qobject_cast<const QLabel *>(control);
             label && !labelTextIsWhole(label))
-            return false;
+            add(control);
         if (const auto *button = qobject_cast<const QPushButton *>(control);
             button && !buttonTextIsWhole(button))
-            return false;
+            add(control);
         if (const auto *group = qobject_cast<const QGroupBox *>(control);
             group && !groupTitleIsWhole(group))
-            return false;
+            add(control);
     }
     for (qsizetype i = 0; i < controls.size(); ++i)
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
-            const QWidget *a = controls[i];
-            const QWidget *b = controls[j];
+            QWidget *a = controls[i];
+            QWidget *b = controls[j];
             if (a->parentWidget() == b->parentWidget() && !a->isHidden() && !b->isHidden() &&
-                a->geometry().intersects(b->geometry()) && !overlapByDesign(a, b, byDesign))
-                return false;
+                a->geometry().intersects(b->geometry()) && !overlapByDesign(a, b, byDesign)) {
+                add(a);
+                add(b);
+            }
         }
-    return true;
+    return faulty;
+}
+
+bool textsAreWhole(const QWidget *window, const Overlaps &byDesign) {
+    return controlsNotWhole(window, byDesign).isEmpty();
+}
+
+double fontFactor() {
+    const QFont font = QApplication::font();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    const double pixels =
+        font.pointSizeF() > 0 ? font.pointSizeF() * dpi / 72.0 : double(font.pixelSize());
+    return std::max(1.0, pixels / kDesignFontPixels);
+}
+
+double screenFactor(const QWidget *window, const QSize &design) {
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen || design.isEmpty())
+        return kLargestFactor;
+    const QRect area = screen->availableGeometry();
+    // The title bar that the window manager adds above the form.
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return std::min(double(area.width()) / design.width(),
+                    double(area.height() - titleBar) / design.height());
 }
 
 double fitForm(QWidget *window, const std::function<void(double)> &arrange,
                const Overlaps &byDesign) {
-    double factor = 1.0;
-    for (int step = 0;; ++step) {
-        factor = 1.0 + step / 20.0;
+    if (!window->property(kDesignGeometry).isValid())
+        scaleForm(window, 1.0);
+    const QSize design = window->property(kDesignGeometry).toRect().size();
+    const double factor = std::min(fontFactor(), screenFactor(window, design));
+    scaleForm(window, factor);
+    arrange(factor);
+    // A text that does not fit its control in the fonts this desktop has is made smaller, step
+    // by step, not the window larger. Containers keep their fonts, which their controls would
+    // inherit.
+    constexpr double kStep = 0.93;
+    constexpr double kSmallestScale = 0.5;
+    for (int round = 0; round < 20; ++round) {
+        bool shrunk = false;
+        for (QWidget *control : controlsNotWhole(window, byDesign)) {
+            const double scale = control->property(kTextScale).isValid()
+                                     ? control->property(kTextScale).toDouble()
+                                     : 1.0;
+            if (!formControls(control).isEmpty() || scale * kStep < kSmallestScale)
+                continue;
+            control->setProperty(kTextScale, scale * kStep);
+            shrunk = true;
+        }
+        if (!shrunk)
+            break;
         scaleForm(window, factor);
         arrange(factor);
-        if (textsAreWhole(window, byDesign) || factor >= kLargestFactor)
-            return factor;
     }
+    return factor;
 }
 
 } // namespace gui

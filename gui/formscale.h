@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -22,11 +23,21 @@ void scaleForm(QWidget *window, double factor);
 // fits inside the part of the control its parent shows (wrapped where the label wraps), each
 // group's title fits the group, and no two controls of one parent overlap but those given.
 bool textsAreWhole(const QWidget *window, const Overlaps &byDesign);
+// The controls of the window for which that does not hold.
+QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesign);
 
-// Scales the window by the smallest factor, from 1 in steps of 1/20, at which every text is
-// whole after arrange() has placed what depends on the texts (labels that size themselves, wrapped
-// lines, status panels). At the desktop font the form was designed with the factor is 1; a larger
-// desktop font gives a larger factor. Returns the factor.
+// The factor the desktop's font calls for: its size in pixels against the 12 pixels (9 points
+// at 96 dpi) the forms were designed with, and never below 1. The font's family does not count.
+double fontFactor();
+// The largest factor at which a form of the design size fits, with a title bar, in the available
+// area of the window's screen.
+double screenFactor(const QWidget *window, const QSize &design);
+
+// Scales the window by the desktop font's factor, or by the screen's where the form would not
+// fit it, then has arrange() place what depends on the texts (labels that size themselves,
+// wrapped lines, status panels). A text that still does not fit its control (in a font the
+// desktop falls back to, say) is set a little smaller, step by step, until it does. At the
+// desktop font the form was designed with, the factor is 1. Returns the factor.
 double fitForm(QWidget *window, const std::function<void(double factor)> &arrange,
                const Overlaps &byDesign);
 

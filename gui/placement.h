@@ -5,7 +5,8 @@ class QWidget;
 
 namespace gui {
 
-// Moves a window to the middle of its screen (also where no window manager places it).
+// Moves a window to the middle of its screen's available area (also where no window manager
+// places it), and never above or left of that area.
 void centreOnScreen(QWidget *window);
 
 } // namespace gui

@@ -44,6 +44,30 @@ need_german_locale() {
     "${sudo[@]}" locale-gen >/dev/null
 }
 
+# need_font_sets DIR: fontconfig files in DIR for the font sets the layout tests try, each for
+# the tests alone (FONTCONFIG_FILE), so the machine's own fonts stay as they are: DejaVu alone,
+# Liberation alone (each with the system's rules for which font stands for "sans-serif"), and
+# Noto Sans (as KDE and Fedora desktops have it) from Debian's
+# fonts-noto-core, unpacked into DIR rather than installed.
+need_font_sets() {
+    local dir=$1
+    mkdir -p "$dir/cache"
+    if [ ! -d "$dir/noto/usr/share/fonts/truetype/noto" ]; then
+        echo "Unpacking fonts-noto-core for the layout tests"
+        (cd "$dir" && rm -f fonts-noto-core_*.deb && apt-get download fonts-noto-core >/dev/null 2>&1 &&
+            dpkg -x fonts-noto-core_*.deb noto && rm -f fonts-noto-core_*.deb)
+    fi
+    local set family
+    for set in dejavu liberation; do
+        family="DejaVu Sans"
+        [ "$set" = liberation ] && family="Liberation Sans"
+        printf '<fontconfig><dir>/usr/share/fonts/truetype/%s</dir><include ignore_missing="yes">/etc/fonts/conf.d</include><alias><family>sans-serif</family><prefer><family>%s</family></prefer></alias><cachedir>%s</cachedir></fontconfig>\n' \
+            "$set" "$family" "$dir/cache" >"$dir/$set.conf"
+    done
+    printf '<fontconfig><include>/etc/fonts/fonts.conf</include><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+        "$dir/noto/usr/share/fonts/truetype/noto" "$dir/cache" >"$dir/noto.conf"
+}
+
 # build_in DIR [cmake options...]: configures DIR once, then builds incrementally.
 build_in() {
     local dir=$1

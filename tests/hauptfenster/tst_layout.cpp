@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <cmath>
+#include <memory>
 
 using support::control;
 
@@ -106,6 +108,9 @@ private slots:
     void cleanup();
     void textsWholeAtEveryFont_data();
     void textsWholeAtEveryFont();
+    void textsWholeWithEveryFontSet_data();
+    void textsWholeWithEveryFontSet();
+    void windowsFitTheScreen();
     void statusPanelsInEveryLocale_data();
     void statusPanelsInEveryLocale();
 
@@ -135,6 +140,58 @@ void TestLayout::textsWholeAtEveryFont_data() {
     QTest::newRow("Liberation Sans 10") << QStringLiteral("Liberation Sans") << 10 << Size::Any;
 }
 
+// Both windows as a user first sees them: the main window after one calculation, and the about
+// window. Its faults go to faults.
+struct Windows {
+    QTemporaryDir dir;
+    ModalRecorder modal;
+    std::unique_ptr<TForm1> main;
+    std::unique_ptr<TForm2> about;
+    QStringList faults;
+
+    void open() {
+        QFile history(dir.filePath(QStringLiteral("Statistik.log")));
+        QVERIFY(history.open(QIODevice::WriteOnly));
+        history.write("103 245-7\r\n218 001-6\r\n");
+        history.close();
+        main = std::make_unique<TForm1>(HistoryFile(history.fileName()));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        control<QLineEdit>(main.get(), "Edit1")->setText(QStringLiteral("999"));
+        control<QLineEdit>(main.get(), "Edit2")->setText(QStringLiteral("999"));
+        QTest::mouseClick(control<QPushButton>(main.get(), "ButtonRECH"), Qt::LeftButton);
+        QTRY_VERIFY(!control<QLabel>(main.get(), "StatusPanel2")->text().isEmpty());
+        QVERIFY2(modal.boxes.isEmpty(), qPrintable(modal.texts().join(u'|')));
+        faults = faultsOf(main.get(), {QStringLiteral("Label3"), QStringLiteral("Shape1")});
+        about = std::make_unique<TForm2>();
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        faults += faultsOf(about.get(), {QStringLiteral("Image1"), QStringLiteral("Label1")});
+        // Fixed size.
+        QCOMPARE(main->minimumSize(), main->maximumSize());
+        QCOMPARE(about->minimumSize(), about->maximumSize());
+    }
+
+    // Each window inside its screen's available area, title bar and all.
+    QStringList offScreen() const {
+        QStringList out;
+        for (const QWidget *w : {static_cast<const QWidget *>(main.get()),
+                                 static_cast<const QWidget *>(about.get())}) {
+            const QRect area = w->screen()->availableGeometry();
+            if (!area.contains(w->frameGeometry()))
+                out.append(QStringLiteral("%1 at %2,%3 %4×%5 on %6×%7")
+                               .arg(w->objectName())
+                               .arg(w->frameGeometry().x())
+                               .arg(w->frameGeometry().y())
+                               .arg(w->frameGeometry().width())
+                               .arg(w->frameGeometry().height())
+                               .arg(area.width())
+                               .arg(area.height()));
+        }
+        return out;
+    }
+};
+
 // Run once more with QT_SCALE_FACTOR=2 (its own CTest entry): the same faults must not appear.
 void TestLayout::textsWholeAtEveryFont() {
     QFETCH(QString, family);
@@ -142,32 +199,12 @@ void TestLayout::textsWholeAtEveryFont() {
     QFETCH(Size, size);
     QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
     QApplication::setFont(QFont(family, points));
-    QTemporaryDir dir;
-    ModalRecorder modal;
-    QFile history(dir.filePath(QStringLiteral("Statistik.log")));
-    QVERIFY(history.open(QIODevice::WriteOnly));
-    history.write("103 245-7\r\n218 001-6\r\n");
-    history.close();
-
-    TForm1 main{HistoryFile(history.fileName())};
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    control<QLineEdit>(&main, "Edit1")->setText(QStringLiteral("999"));
-    control<QLineEdit>(&main, "Edit2")->setText(QStringLiteral("999"));
-    QTest::mouseClick(control<QPushButton>(&main, "ButtonRECH"), Qt::LeftButton);
-    QTRY_VERIFY(!control<QLabel>(&main, "StatusPanel2")->text().isEmpty());
-    QVERIFY2(modal.boxes.isEmpty(), qPrintable(modal.texts().join(u'|')));
-    QStringList faults = faultsOf(&main, {QStringLiteral("Label3"), QStringLiteral("Shape1")});
-
-    TForm2 about;
-    about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
-    faults += faultsOf(&about, {QStringLiteral("Image1"), QStringLiteral("Label1")});
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
-
-    // Fixed size, at the design's size where the desktop font is the one it was made for.
-    QCOMPARE(main.minimumSize(), main.maximumSize());
-    QCOMPARE(about.minimumSize(), about.maximumSize());
+    Windows windows;
+    windows.open();
+    QVERIFY2(windows.faults.isEmpty(), qPrintable(windows.faults.join(QStringLiteral("\n"))));
+    const TForm1 &main = *windows.main;
+    const TForm2 &about = *windows.about;
+    // At the design's size where the desktop font is the one it was made for.
     if (size == Size::Design) {
         QCOMPARE(main.size(), QSize(600, 413));
         QCOMPARE(about.size(), QSize(309, 286));
@@ -176,6 +213,56 @@ void TestLayout::textsWholeAtEveryFont() {
         // One factor for the whole window.
         QVERIFY(std::abs(main.height() - 413.0 * main.width() / 600) <= 1);
     }
+}
+
+// The machine's fonts replaced by one font set (its own CTest entries, each with a fontconfig
+// file of its own: DejaVu alone, Liberation alone, Noto Sans as KDE and Fedora have it), at the
+// desktop's size and at 150 %: every text whole, by the window's factor or by a smaller size of
+// the text, and each window on the screen. With DejaVu at its size, the design's own size.
+void TestLayout::textsWholeWithEveryFontSet_data() {
+    QTest::addColumn<double>("scale");
+    QTest::newRow("the desktop's size") << 1.0;
+    QTest::newRow("150 %") << 1.5;
+}
+
+void TestLayout::textsWholeWithEveryFontSet() {
+    QFETCH(double, scale);
+    const QString set = qEnvironmentVariable("LOK_FONT_SET");
+    if (set.isEmpty())
+        QSKIP("run by its CTest entries, each with a font set of its own");
+    const QString family = set == QLatin1String("noto")         ? QStringLiteral("Noto Sans")
+                           : set == QLatin1String("liberation") ? QStringLiteral("Liberation Sans")
+                                                                : QStringLiteral("DejaVu Sans");
+    const QString resolved = QFontInfo(QApplication::font()).family();
+    if (resolved != family) {
+        const QString why = QStringLiteral("the desktop font is %1, not %2 (./test.sh makes the "
+                                           "font sets in build-fonts/)")
+                                .arg(resolved, family);
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(why));
+        QSKIP(qPrintable(why));
+    }
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    QApplication::setFont(font);
+    Windows windows;
+    windows.open();
+    QVERIFY2(windows.faults.isEmpty(), qPrintable(windows.faults.join(QStringLiteral("\n"))));
+    QVERIFY2(windows.offScreen().isEmpty(), qPrintable(windows.offScreen().join(u'\n')));
+    if (set == QLatin1String("dejavu") && scale == 1.0) {
+        QCOMPARE(windows.main->size(), QSize(600, 413));
+        QCOMPARE(windows.about->size(), QSize(309, 286));
+    }
+}
+
+// On any screen, a small one too (its own CTest entry: 1280 × 720 at 192 dpi), each window is
+// inside the screen's available area with its title bar, smaller where it would not fit, and
+// its texts whole.
+void TestLayout::windowsFitTheScreen() {
+    Windows windows;
+    windows.open();
+    QVERIFY2(windows.offScreen().isEmpty(), qPrintable(windows.offScreen().join(u'\n')));
+    QVERIFY2(windows.faults.isEmpty(), qPrintable(windows.faults.join(QStringLiteral("\n"))));
 }
 
 void TestLayout::statusPanelsInEveryLocale_data() {
