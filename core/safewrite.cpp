@@ -22,6 +22,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -52,6 +56,29 @@ QString reasonOf(int osError) {
     return QString::fromLocal8Bit(std::strerror(osError));
 }
 
+// The system's words for an error of the file system library or of Windows.
+QString reasonOf(const std::error_code &error) {
+    return QString::fromLocal8Bit(error.message().c_str());
+}
+
+// Gives the file from the name to, replacing a file of that name where replace is on. On Windows
+// MoveFileExW does either atomically and writes the change through to the disk (without
+// MOVEFILE_REPLACE_EXISTING it refuses an existing name); elsewhere rename() always replaces,
+// and a name that must not be replaced goes by renameat2 or a hard link.
+std::error_code moveFile(const std::filesystem::path &from, const std::filesystem::path &to,
+                         [[maybe_unused]] bool replace) {
+#ifdef Q_OS_WIN
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (MoveFileExW(from.c_str(), to.c_str(), flags))
+        return {};
+    return std::error_code(int(GetLastError()), std::system_category());
+#else
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return error;
+#endif
+}
+
 } // namespace
 
 QString systemReason(const QFileDevice &file, int osError) {
@@ -76,11 +103,29 @@ struct Marks {
     std::optional<FileOwner> owner;
 };
 
+// A complete temporary file, closed, that goes again unless it is kept (renamed into place).
+class Written {
+public:
+    explicit Written(QString name)
+        : m_name(std::move(name)) {}
+    ~Written() {
+        if (!m_name.isEmpty())
+            QFile::remove(m_name);
+    }
+    Written(const Written &) = delete;
+    Written &operator=(const Written &) = delete;
+    const QString &name() const { return m_name; }
+    void keep() { m_name.clear(); }
+
+private:
+    QString m_name;
+};
+
 // content written completely and flushed to disk under a hidden temporary name beside path,
 // with the marks of the file it replaces or, without them, the permissions of any new file. The
-// file is closed and is removed again unless the caller takes it over (setAutoRemove(false)).
-std::unique_ptr<QTemporaryFile> writeTemporary(const QString &path, const ContentWriter &content,
-                                               const std::optional<Marks> &marks) {
+// file is closed (on Windows a file still open cannot be renamed).
+std::unique_ptr<Written> writeTemporary(const QString &path, const ContentWriter &content,
+                                        const std::optional<Marks> &marks) {
     const QFileInfo info(path);
     auto temp = std::make_unique<QTemporaryFile>(temporaryTemplate(info));
     errno = 0;
@@ -104,8 +149,17 @@ std::unique_ptr<QTemporaryFile> writeTemporary(const QString &path, const Conten
     if (::fsync(temp->handle()) != 0)
         throw FileError(fileMessage("Unable to write file", path, reasonOf(errno)));
 #endif
-    temp->close();
-    return temp;
+#ifdef Q_OS_WIN
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(temp->handle()))))
+        throw FileError(
+            fileMessage("Unable to write file", path,
+                        reasonOf(std::error_code(int(GetLastError()), std::system_category()))));
+#endif
+    // QTemporaryFile keeps its file open until it goes; the name is Written's from here on.
+    auto written = std::make_unique<Written>(temp->fileName());
+    temp->setAutoRemove(false);
+    temp.reset();
+    return written;
 }
 
 } // namespace
@@ -122,11 +176,9 @@ void writeFileAtomically(const QString &givenPath, const ContentWriter &content)
     if (const auto owner = checkReplaceable(path))
         marks = Marks{QFile::permissions(path), owner};
     const auto temp = writeTemporary(path, content, marks);
-    std::error_code error;
-    std::filesystem::rename(nativePath(temp->fileName()), nativePath(path), error);
-    if (error)
-        throw FileError(fileMessage("Unable to write file", path, reasonOf(error.value())));
-    temp->setAutoRemove(false);
+    if (const std::error_code error = moveFile(nativePath(temp->name()), nativePath(path), true))
+        throw FileError(fileMessage("Unable to write file", path, reasonOf(error)));
+    temp->keep();
 }
 
 NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
@@ -138,12 +190,21 @@ NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
         throw refuse();
     const auto temp = writeTemporary(
         path, [&content](const auto &put) { put(content); }, std::nullopt);
-    const std::filesystem::path from = nativePath(temp->fileName());
+    const std::filesystem::path from = nativePath(temp->name());
     const std::filesystem::path to = nativePath(path);
 
+#ifdef Q_OS_WIN
+    if (const std::error_code error = moveFile(from, to, false)) {
+        if (error.value() == ERROR_ALREADY_EXISTS || error.value() == ERROR_FILE_EXISTS)
+            throw refuse();
+        throw FileError(fileMessage("Unable to create file", path, reasonOf(error)));
+    }
+    temp->keep();
+    return NewFileMethod::RenameNoReplace;
+#endif
 #ifdef Q_OS_LINUX
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        temp->setAutoRemove(false);
+        temp->keep();
         return NewFileMethod::RenameNoReplace;
     }
     if (errno == EEXIST)
@@ -161,10 +222,9 @@ NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     // same name between the two would be replaced: the one race left on such file systems.
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw refuse();
-    std::filesystem::rename(from, to, error);
-    if (error)
-        throw FileError(fileMessage("Unable to create file", path, reasonOf(error.value())));
-    temp->setAutoRemove(false);
+    if (const std::error_code moved = moveFile(from, to, false))
+        throw FileError(fileMessage("Unable to create file", path, reasonOf(moved)));
+    temp->keep();
     return NewFileMethod::CheckThenRename;
 }
 

@@ -10,10 +10,41 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 # Cross-building the command line for Windows and running it there: mingw-w64 and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
 
-# build_windows: the Windows build of loknummer in build-windows/, its zip in build/dist/.
+# build_windows: the Windows build of loknummer in build-windows/, its zip in build/dist/; and,
+# with a static Qt for Windows (qt_windows), the window loknumerator.exe in build-windows-gui/.
 build_windows() {
     build_in "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
         -DLOKNUMERATOR_CLI_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" >/dev/null
+    local qt
+    qt=$(qt_windows)
+    if [ ! -d "$ROOT/build-windows-gui" ]; then
+        "$qt/bin/qt-cmake" -S "$ROOT" -B "$ROOT/build-windows-gui" -G Ninja \
+            -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    fi
+    cmake --build "$ROOT/build-windows-gui" --target loknumerator >/dev/null
+}
+
+# qt_windows: the folder of a static Qt 6.4.2 for Windows (mingw-w64), printed. Taken from
+# LOKNUMERATOR_QT_WINDOWS (such a folder, or the .tar.xz of one) where it is set, and otherwise
+# built from Debian's source once (scripts/build-qt-windows.sh, about 75 CPU-minutes) into the
+# cache folder, where it is found again.
+qt_windows() {
+    local cache="${XDG_CACHE_HOME:-$HOME/.cache}/loknumerator/qt6-mingw-6.4.2-static"
+    local given=${LOKNUMERATOR_QT_WINDOWS:-}
+    if [ -n "$given" ] && [ -x "$given/bin/qt-cmake" ]; then
+        echo "$given"
+        return
+    fi
+    if [ ! -x "$cache/inst/bin/qt-cmake" ]; then
+        mkdir -p "$cache"
+        if [ -n "$given" ] && [ -f "$given" ]; then
+            tar -xJf "$given" -C "$cache"
+        else
+            echo "Building a static Qt for Windows from Debian's source once (about 75 CPU-minutes) into $cache" >&2
+            "$ROOT/scripts/build-qt-windows.sh" "$cache/inst" >&2
+        fi
+    fi
+    echo "$cache/inst"
 }
 
 # Installs those of the named Debian packages that are missing, through sudo when not root.
