@@ -11,7 +11,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
 
 # build_windows: the Windows build of loknummer in build-windows/, its zip in build/dist/; and,
-# with a static Qt for Windows (qt_windows), the window loknumerator.exe in build-windows-gui/.
+# with a static Qt for Windows (qt_windows), the window loknumerator.exe in build-windows-gui/
+# with the program's zip (both executables, the licence, LIESMICH.txt) in build/dist/.
 build_windows() {
     build_in "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
         -DLOKNUMERATOR_CLI_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" >/dev/null
@@ -19,9 +20,9 @@ build_windows() {
     qt=$(qt_windows)
     if [ ! -d "$ROOT/build-windows-gui" ]; then
         "$qt/bin/qt-cmake" -S "$ROOT" -B "$ROOT/build-windows-gui" -G Ninja \
-            -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+            -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" >/dev/null
     fi
-    cmake --build "$ROOT/build-windows-gui" --target loknumerator >/dev/null
+    cmake --build "$ROOT/build-windows-gui" >/dev/null
 }
 
 # qt_windows: the folder of a static Qt 6.4.2 for Windows (mingw-w64), printed. Taken from
