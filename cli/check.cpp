@@ -46,17 +46,20 @@ struct Tally {
             text += printable(line) +
                     "\tkeine Loknummer: " + printable(number::describe(parsed.error)) + '\n';
             ++none;
-        } else if (!number::isValid(*parsed.number)) {
-            text += number::format(*parsed.number) + '\t' + wrongVerdict(*parsed.number) + '\n';
-            ++wrong;
-        } else if (const auto why = number::implausibility(*parsed.number);
-                   why.kind != number::Implausibility::Kind::None) {
-            text += number::format(*parsed.number) +
-                    "\tgültig, aber unplausibel: " + number::describe(why) + '\n';
-            ++implausible;
-        } else {
-            text += number::format(*parsed.number) + "\tgültig\n";
+            return;
+        }
+        const Verdict verdict = verdictOf(*parsed.number);
+        text += number::format(*parsed.number) + '\t' + verdict.text + '\n';
+        switch (verdict.kind) {
+        case Verdict::Kind::Valid:
             ++valid;
+            break;
+        case Verdict::Kind::Implausible:
+            ++implausible;
+            break;
+        case Verdict::Kind::Wrong:
+            ++wrong;
+            break;
         }
     }
     void check(const Line &line) {

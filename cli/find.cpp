@@ -38,11 +38,11 @@ struct Search {
             fail(where + ": die Zeile ist " + std::to_string(line.length) +
                  " Bytes lang; nur ihr Anfang wurde durchsucht");
         for (const number::Found &f : number::findNumbers(line.text)) {
-            const std::string verdict = verdictOf(f.number);
+            const Verdict verdict = verdictOf(f.number);
             ++found;
-            doubtful += verdict != "gültig";
+            doubtful += verdict.kind != Verdict::Kind::Valid;
             if (!csv) {
-                text += where + '\t' + number::format(f.number) + '\t' + verdict + '\n';
+                text += where + '\t' + number::format(f.number) + '\t' + verdict.text + '\n';
             } else {
                 // Both forms where the number has both.
                 std::string db;
@@ -57,7 +57,7 @@ struct Search {
                     if (const auto type = number::usualType(d); type && number::isValid(d))
                         evn = number::format(number::toEvn(d, *type));
                 }
-                text += where + ';' + db + ';' + evn + ';' + field(verdict) + '\n';
+                text += where + ';' + db + ';' + evn + ';' + field(verdict.text) + '\n';
             }
         }
         if (text.size() > (1 << 16)) {

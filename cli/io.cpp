@@ -118,13 +118,12 @@ number::Number corrected(number::Number n) {
     return n;
 }
 
-std::string verdictOf(const number::Number &n) {
+Verdict verdictOf(const number::Number &n) {
     if (!number::isValid(n))
-        return wrongVerdict(n);
-    const auto why = number::implausibility(n);
-    return why.kind == number::Implausibility::Kind::None
-               ? "gültig"
-               : "gültig, aber unplausibel: " + number::describe(why);
+        return {Verdict::Kind::Wrong, wrongVerdict(n)};
+    if (const auto why = number::implausibility(n); why.kind != number::Implausibility::Kind::None)
+        return {Verdict::Kind::Implausible, "gültig, aber unplausibel: " + number::describe(why)};
+    return {Verdict::Kind::Valid, "gültig"};
 }
 
 std::string wrongVerdict(const number::Number &n) {

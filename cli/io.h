@@ -46,8 +46,13 @@ std::string joined(const std::vector<std::string> &parts);
 
 // The number with the check digit it should have.
 number::Number corrected(number::Number n);
-// What check says of a number: "gültig", "gültig, aber unplausibel: …" or wrongVerdict().
-std::string verdictOf(const number::Number &n);
+// What check says of a number, and which kind of answer it is.
+struct Verdict {
+    enum class Kind { Valid, Implausible, Wrong };
+    Kind kind = Kind::Valid;
+    std::string text; // "gültig", "gültig, aber unplausibel: …" or wrongVerdict()
+};
+Verdict verdictOf(const number::Number &n);
 // "falsch (richtig: …); meinten Sie: …": what a wrong number should be, and the numbers the user
 // most likely meant.
 std::string wrongVerdict(const number::Number &n);

@@ -32,6 +32,12 @@ constexpr double kDesignFontPixels = 12.0;
 // Room enough for any wrapped text of a form.
 constexpr int kTallest = 2000;
 
+// The share of its size that fitForm() has left a control's text: 1 unless made smaller.
+double textScaleOf(const QWidget *control) {
+    const QVariant scale = control->property(kTextScale);
+    return scale.isValid() ? scale.toDouble() : 1.0;
+}
+
 int scaled(int value, double factor) {
     return int(std::lround(value * factor));
 }
@@ -121,8 +127,7 @@ void scaleForm(QWidget *window, double factor) {
                 QRect(QPoint(scaled(design.x(), factor), scaled(design.y(), factor)), size));
         }
         // A text that fitForm() has made smaller keeps that share of its size.
-        const double textScale =
-            w->property(kTextScale).isValid() ? w->property(kTextScale).toDouble() : 1.0;
+        const double textScale = textScaleOf(w);
         QString sheet = w->property(kDesignStyleSheet).toString();
         bool pixelSized = false;
         for (auto m = pixelFont.globalMatch(sheet); m.hasNext();) {
@@ -186,10 +191,6 @@ QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesig
     return faulty;
 }
 
-bool textsAreWhole(const QWidget *window, const Overlaps &byDesign) {
-    return controlsNotWhole(window, byDesign).isEmpty();
-}
-
 double fontFactor() {
     const QFont font = QApplication::font();
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -226,9 +227,7 @@ double fitForm(QWidget *window, const std::function<void(double)> &arrange,
     for (int round = 0; round < 20; ++round) {
         bool shrunk = false;
         for (QWidget *control : controlsNotWhole(window, byDesign)) {
-            const double scale = control->property(kTextScale).isValid()
-                                     ? control->property(kTextScale).toDouble()
-                                     : 1.0;
+            const double scale = textScaleOf(control);
             if (!formControls(control).isEmpty() || scale * kStep < kSmallestScale)
                 continue;
             control->setProperty(kTextScale, scale * kStep);

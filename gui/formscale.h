@@ -19,11 +19,10 @@ using Overlaps = QList<QPair<QString, QString>>;
 // at the first call. The window keeps a fixed size.
 void scaleForm(QWidget *window, double factor);
 
-// Whether every text of the window is whole: each label's and button's text as drawn in its font
-// fits inside the part of the control its parent shows (wrapped where the label wraps), each
-// group's title fits the group, and no two controls of one parent overlap but those given.
-bool textsAreWhole(const QWidget *window, const Overlaps &byDesign);
-// The controls of the window for which that does not hold.
+// The controls of the window whose text is not whole: a label's or button's text as drawn in its
+// font does not fit inside the part of the control its parent shows (wrapped where the label
+// wraps), a group's title does not fit the group, or two controls of one parent overlap but for
+// those given.
 QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesign);
 
 // The factor the desktop's font calls for: its size in pixels against the 12 pixels (9 points
