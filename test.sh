@@ -14,6 +14,10 @@ build_in "$ROOT/build" -DLOKNUMERATOR_WERROR=$werror
 "$ROOT/scripts/pdf-printer.sh"
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
 
+# The suites built for Windows, under Wine.
+echo "Windows build under Wine (build-windows-gui):"
+(cd "$ROOT/build-windows-gui" && ctest --output-on-failure -j "$(nproc)")
+
 # The same suite on a build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 echo "Sanitizer build (build-asan):"
 build_in "$ROOT/build-asan" -DLOKNUMERATOR_WERROR=$werror -DLOKNUMERATOR_SANITIZE=ON >/dev/null

@@ -46,6 +46,36 @@ QCollator historyCollator() {
     return collator;
 }
 
+// A line's place in the collation, for sorting many lines. Sort keys are made once per line
+// where Qt collates with ICU. Qt's sort keys on Windows hold the system's key bytes in a QString
+// and compare them as 16-bit units, which mixes up the bytes' weights (letters then sort before
+// digits, and letter case counts); there the texts are compared by the system each time.
+#ifdef Q_OS_WIN
+class CollationKey {
+public:
+    CollationKey(const QCollator &collator, QString text)
+        : m_collator(&collator)
+        , m_text(std::move(text)) {}
+    int compare(const CollationKey &other) const {
+        return m_collator->compare(m_text, other.m_text);
+    }
+
+private:
+    const QCollator *m_collator;
+    QString m_text;
+};
+#else
+class CollationKey {
+public:
+    CollationKey(const QCollator &collator, const QString &text)
+        : m_key(collator.sortKey(text)) {}
+    int compare(const CollationKey &other) const { return m_key.compare(other.m_key); }
+
+private:
+    QCollatorSortKey m_key;
+};
+#endif
+
 // For two texts that the collation finds equal, whether they are one entry (0: equal apart from
 // letter case and from how an accented letter is composed), and otherwise their fixed order. The
 // collation also ignores control characters and calls fullwidth digits equal to ASCII ones:
@@ -227,8 +257,8 @@ void HistoryList::sortUnique() {
 
     // The other lines in the collation's order, one of each group of equal ones.
     const QCollator collator = historyCollator();
-    const auto keyOf = [&](qsizetype i) { return collator.sortKey(text(i)); };
-    std::vector<QCollatorSortKey> keys;
+    const auto keyOf = [&](qsizetype i) { return CollationKey(collator, text(i)); };
+    std::vector<CollationKey> keys;
     keys.reserve(others);
     for (std::size_t i = 0; i < others; ++i)
         keys.push_back(keyOf(numbers + qsizetype(i)));
@@ -261,7 +291,7 @@ void HistoryList::sortUnique() {
     merged.reserve(std::size_t(numbers) + once.size());
     qsizetype next = 0;
     for (const std::uint32_t line : once) {
-        const QCollatorSortKey &key = keys[line];
+        const CollationKey &key = keys[line];
         qsizetype place = partitionPointFrom(
             next, numbers, [&](qsizetype i) { return keyOf(i).compare(key) <= 0; });
         if (place > next && keyOf(place - 1).compare(key) == 0) {

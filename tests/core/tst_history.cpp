@@ -7,6 +7,7 @@
 #include "numberlines.h"
 #include "safewrite.h"
 #include "systemreason.h"
+#include "unixonly.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
-#include <sys/resource.h>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using Entries = QList<QByteArray>;
 
@@ -202,9 +202,12 @@ void TestHistory::sortUnique_data() {
     QTest::newRow("control characters and NUL are lines of their own")
         << Entries{"a", "", "\x01", QByteArray("\0", 1), "", "\x7f"}
         << Entries{"", QByteArray("\0", 1), "\x01", "\x7f", "a"};
+#ifndef Q_OS_WIN
+    // ICU ignores these C1 controls; Windows' collation sorts them before letters.
     QTest::newRow("DOS code page 850 lines that differ in bytes the collation ignores")
         << Entries{"Bw Br\x81hl", "Bw Br\x90hl", "Bw Br\x8dhl", "Bw Brhl"}
         << Entries{"Bw Brhl", "Bw Br\x81hl", "Bw Br\x8dhl", "Bw Br\x90hl"};
+#endif
     QTest::newRow("a NUL byte does not end the comparison")
         << Entries{QByteArray("Lok\0B", 5), QByteArray("Lok\0A", 5)}
         << Entries{QByteArray("Lok\0A", 5), QByteArray("Lok\0B", 5)};
@@ -327,10 +330,11 @@ void TestHistory::appendFailureIsSilent() {
 
 // A file size limit that leaves room for five of the eleven bytes: the half line is taken back.
 void TestHistory::appendWrittenInPartIsTakenBack() {
+    SKIP_UNLESS_UNIX("a file size limit");
     const QByteArray before("000 005-9\r\n");
     support::writeBytes(path(), before);
     {
-        const support::FileSizeLimit limit(rlim_t(before.size()) + 5);
+        const support::FileSizeLimit limit(before.size() + 5);
         QVERIFY(limit.active());
         HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
     }
@@ -453,6 +457,7 @@ void TestHistory::writeFailureKeepsOldFile() {
 // A real write error part-way through a large rewrite (file size limit, which holds for root too):
 // the error is raised, the old file is untouched and no temporary file is left.
 void TestHistory::writeFailsPartWayKeepsOldFile() {
+    SKIP_UNLESS_UNIX("a file size limit");
     const QByteArray old("000 005-9\r\n103 245-7\r\n");
     support::writeBytes(path(), old);
     const HistoryList big = HistoryList::fromFileContent(support::numberLines(200000, 1));
@@ -499,18 +504,21 @@ void TestHistory::newFileIsCreatedOrRefused() {
     QCOMPARE(refused, exists);
     QCOMPARE(support::readBytes(target),
              exists ? QByteArray("alt\n") : QByteArray("103 245-7\r\n"));
+#ifdef Q_OS_UNIX
     // Readable like any new file of the user's, not private like a temporary file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0666 & ~mask);
+#endif
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 // The rewrite replaces the file by a rename, yet the file keeps what its owner gave it: its
 // permissions, and being a symbolic link to the real list elsewhere.
 void TestHistory::rewriteKeepsPermissionsAndLinks() {
+    SKIP_UNLESS_UNIX("permission bits and symbolic links");
     const QString real = m_dir->filePath(QStringLiteral("Sicherung/Liste.log"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Sicherung")));
     support::writeBytes(real, "218 001-6\r\n");
@@ -523,9 +531,9 @@ void TestHistory::rewriteKeepsPermissionsAndLinks() {
     history.ReloadHistory(target, true);
     QVERIFY(QFileInfo(path()).isSymLink());
     QCOMPARE(support::readBytes(real), QByteArray("103 245-7\r\n218 001-6\r\n"));
-    struct stat info {};
-    QCOMPARE(::stat(QFile::encodeName(real).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 0777, mode_t(0640));
+    const QFile::Permissions whoever =
+        QFileInfo(real).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    QCOMPARE(whoever, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
 // Histories as Windows editors saved them. Every line's text survives an append and the rewrite

@@ -23,7 +23,9 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <cerrno>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 class TestHauptfenster : public MainWindowTest {
     Q_OBJECT
@@ -466,14 +468,20 @@ void TestHauptfenster::countPanelTexts() {
 void TestHauptfenster::unreadableHistoryAtStart_data() {
     QTest::addColumn<bool>("fifo");
     QTest::newRow("a folder") << false;
+#ifdef Q_OS_UNIX
     QTest::newRow("a FIFO") << true;
+#endif
 }
 
 void TestHauptfenster::unreadableHistoryAtStart() {
     QFETCH(bool, fifo);
+#ifdef Q_OS_UNIX
     if (fifo)
         QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0666), 0);
     else
+#else
+    Q_UNUSED(fifo);
+#endif
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Statistik.log")));
     const QStringList folder = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
     startWindow();
