@@ -14,8 +14,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A failing test leaves a screenshot of the screen in $LOK_FAILURE_SHOTS, where that is set.
 fail() {
     echo "FAIL: $*" >&2
+    if [ -n "${LOK_FAILURE_SHOTS:-}" ] && [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+        mkdir -p "$LOK_FAILURE_SHOTS"
+        import -window root "$LOK_FAILURE_SHOTS/$(basename "$0" .sh).png" 2>/dev/null || true
+    fi
     [ -s "$WORK/xvfb.log" ] && echo "Xvfb: $(cat "$WORK/xvfb.log")" >&2
     exit 1
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows window, loknumerator.exe, under Wine in Xvfb, as a Windows user meets it: it starts
 # beside a history that Windows' own editor saved ("ANSI", Windows-1252), a calculation stores
-# the number sorted into that file and keeps the hand-written line byte for byte, and the about
+# the number sorted into that file and keeps the hand-written line byte for byte, the list is
+# exported through Windows' own save dialog to a new file and never over an existing one, it is
+# printed on Wine's printer (the machine's default CUPS queue) where there is one, and the about
 # window opens and closes. $1 is the folder of the Windows build.
 source "$(dirname "$0")/lib.sh"
 wine=/usr/lib/wine/wine64
@@ -9,6 +11,12 @@ wine=/usr/lib/wine/wine64
 [ -f "$BIN/loknumerator.exe" ] || fail "$BIN/loknumerator.exe is missing (./test.sh builds it)"
 start_x
 export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+# Windows' dialog font, Tahoma, from Wine's own fonts, which this Wine finds through fontconfig
+# only. Without it the window falls back to a font with CFF outlines, which Wine's PostScript
+# printer driver cannot send to a printer (it crashes in wineps.drv).
+printf '<fontconfig><include>/etc/fonts/fonts.conf</include><dir>/usr/share/wine/fonts</dir><cachedir>%s</cachedir></fontconfig>\n' \
+    "$WORK/fontcache" >"$WORK/fonts.conf"
+export FONTCONFIG_FILE="$WORK/fonts.conf"
 
 dir="$WORK/Meine Loks"
 mkdir -p "$dir"
@@ -36,11 +44,69 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 sleep 1
-numbers=$(grep -a '^[0-9]' "$dir/Statistik.log" | tr -d '\r' | tr '\n' ' ')
-[ "$numbers" = "103 245-7 110 001-5 218 001-6 " ] || fail "numbers in the file: $numbers"
-grep -qa $'^Bw B\xfcren\r$' "$dir/Statistik.log" || fail "the Windows-1252 line was not kept: $(od -c "$dir/Statistik.log")"
-[ "$(wc -l <"$dir/Statistik.log")" -eq 4 ] || fail "lines: $(od -c "$dir/Statistik.log")"
-[ -z "$(grep -av $'\r$' "$dir/Statistik.log" || true)" ] || fail "a line without CR LF"
+# Numbers first, then the hand-written line, kept in its Windows-1252 bytes.
+list='103 245-7\r\n110 001-5\r\n218 001-6\r\nBw B\374ren\r\n'
+wait_for_content "$dir/Statistik.log" "$list"
+
+# "Exportieren": Windows' save dialog (Wine's), a name typed as a Windows user would, Enter.
+# export_to NAME: exports the list as Z:...\NAME from the dialog.
+export_to() {
+    click "$main" 300 401
+    click "$main" 523 251
+    local dialog=""
+    for _ in $(seq 100); do
+        dialog=$(window_named "Save file as" || true)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || fail "no save dialog"
+    sleep 0.5
+    # The name field, 40 pixels above the dialog's lower edge whatever its font.
+    local height
+    height=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^HEIGHT=//p')
+    click "$dialog" 380 $((height - 40))
+    click "$dialog" 380 $((height - 40))
+    xdotool key ctrl+a
+    xdotool type --delay 20 "Z:${WORK//\//\\}\\$1"
+    xdotool key Return
+}
+export_to Liste
+wait_for_content "$WORK/Liste.txt" "$list"
+# Once more to that name: refused with the program's error box, and the file stays as it is.
+printf 'alt\r\n' >"$WORK/Liste.txt"
+export_to Liste.txt
+box=""
+for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name '^Loknumerator$' 2>/dev/null || true); do
+        [ "$id" != "$main" ] && box=$id
+    done
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no error box for an existing name"
+sleep 0.5
+xdotool key Return
+wait_for_content "$WORK/Liste.txt" 'alt\r\n'
+[ "$(find "$WORK" -maxdepth 1 -name '*Liste*' | wc -l)" -eq 1 ] || fail "left beside the export: $(ls -A "$WORK")"
+
+# "Drucken" on Wine's printer: the CUPS default queue, where the machine has one as a PDF queue.
+if lpstat -d 2>/dev/null | grep -q ': PDF$'; then
+    before=$(ls "$HOME/PDF" 2>/dev/null | wc -l)
+    click "$main" 300 401
+    click "$main" 523 283
+    pdf=""
+    for _ in $(seq 300); do
+        pdf=$(find "$HOME/PDF" -name '*.pdf' -newer "$WORK/Liste.txt" 2>/dev/null | head -1)
+        [ -n "$pdf" ] && [ "$(ls "$HOME/PDF" | wc -l)" -gt "$before" ] && break
+        sleep 0.1
+    done
+    [ -n "$pdf" ] || fail "no print arrived; program output: $(cat "$WORK/program.log")"
+    sleep 1
+    printed=$(pdftotext "$pdf" - | tr -d '\f' | grep -v '^$' | tr '\n' '|')
+    [ "$printed" = "103 245-7|110 001-5|218 001-6|Bw Büren|" ] || fail "printed: $printed"
+else
+    echo "No CUPS PDF queue as the default printer: printing under Wine not tried"
+fi
 
 # The about window: opened with "Info über..", closed with its OK button.
 click "$main" 550 16
