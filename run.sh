@@ -3,5 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}"
-build_in "$ROOT/build" >/dev/null
+# The program alone: neither the tests nor the benchmarks.
+configure_in "$ROOT/build"
+cmake --build "$ROOT/build" --target loknumerator >/dev/null
 exec "$ROOT/build/bin/loknumerator"

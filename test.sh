@@ -2,7 +2,7 @@
 # Builds the program and runs the whole test suite through CTest.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils cups cups-client cups-bsd \
+need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xdotool x11-utils cups cups-client cups-bsd \
     printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse \
     man-db "${WINDOWS_PACKAGES[@]}"
 need_german_locale

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "errorboundary.h"
 #include "formscale.h"
+#include "installation.h"
 #include "placement.h"
 #include "ui_aboutfenster.h"
 #include "version.h"
@@ -86,7 +87,8 @@ void TForm2::setPicture(double factor) {
 }
 
 QString TForm2::licensePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LICENSE.txt"));
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QString::fromLatin1(kLicenseFromProgram)));
 }
 
 void TForm2::changeEvent(QEvent *event) {

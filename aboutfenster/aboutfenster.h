@@ -16,7 +16,7 @@ public:
     ~TForm2() override;
 
     static const char *const kProjectPage;
-    // LICENSE.txt beside the running executable.
+    // LICENSE.txt beside the running executable, or under share/doc for a system-wide copy.
     static QString licensePath();
 
 protected:

@@ -1,7 +1,8 @@
-// The history file Statistik.log beside the program, and the operations on it.
+// The history file Statistik.log, where it is kept, and the operations on it.
 #include "historyfile.h"
 
 #include "errors.h"
+#include "installation.h"
 #include "safewrite.h"
 #include "textfile.h"
 #include "userfile.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryFile>
@@ -25,6 +27,15 @@ HistoryFile::HistoryFile(QString path)
 
 QString HistoryFile::besideExecutable() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Statistik.log"));
+}
+
+QString HistoryFile::inUserData() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("Statistik.log"));
+}
+
+QString HistoryFile::ofThisInstallation() {
+    return kPortable ? besideExecutable() : inUserData();
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The history file Statistik.log beside the program, and the operations on it.
+// The history file Statistik.log, where it is kept, and the operations on it.
 #pragma once
 
 #include "historylist.h"
@@ -14,6 +14,12 @@ public:
     explicit HistoryFile(QString path);
     // Statistik.log in the directory of the running executable.
     static QString besideExecutable();
+    // Statistik.log in the user's data folder for the program (~/.local/share/Loknumerator,
+    // %APPDATA%\Loknumerator on Windows).
+    static QString inUserData();
+    // Where this build keeps the history: beside a portable copy, in the user's data folder for
+    // a copy installed system-wide, which never writes beside its executable.
+    static QString ofThisInstallation();
 
     // How long lock() waits for another copy of the program by default.
     static constexpr int kLockTimeoutMs = 5000;

@@ -1,11 +1,11 @@
 # Shared set-up of run.sh, test.sh, bench.sh and fuzz.sh: Debian packages, configure, build.
-# Sourced; defines need_packages and build_in.
+# Sourced; defines need_packages, configure_in and build_in.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages the program needs to build and run.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-                fonts-liberation libbenchmark-dev libcli11-dev qt6-translations-l10n)
+                fonts-liberation libcli11-dev qt6-translations-l10n)
 
 # Cross-building the command line for Windows and running it there: mingw-w64 and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core)
@@ -99,14 +99,20 @@ need_font_sets() {
         "$dir/noto/usr/share/fonts/truetype/noto" "$dir/cache" >"$dir/noto.conf"
 }
 
-# build_in DIR [cmake options...]: configures DIR once, then builds incrementally.
-build_in() {
+# configure_in DIR [cmake options...]: configures DIR once, and again when options are given.
+# These builds are portable folders: the program keeps its history beside itself, in DIR/bin.
+configure_in() {
     local dir=$1
     shift
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    elif [ $# -gt 0 ]; then
-        cmake "$dir" "$@" >/dev/null
+        cmake -S "$ROOT" -B "$dir" -G Ninja -DLOKNUMERATOR_PORTABLE=ON "$@" >/dev/null
+    elif [ $# -gt 0 ] || ! grep -q '^LOKNUMERATOR_PORTABLE:BOOL=ON' "$dir/CMakeCache.txt"; then
+        cmake "$dir" -DLOKNUMERATOR_PORTABLE=ON "$@" >/dev/null
     fi
-    cmake --build "$dir"
+}
+
+# build_in DIR [cmake options...]: configure_in, then builds everything incrementally.
+build_in() {
+    configure_in "$@"
+    cmake --build "$1"
 }

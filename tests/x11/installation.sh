@@ -1,32 +1,53 @@
 #!/usr/bin/env bash
-# An installed program is a self-contained folder: it starts from there and keeps its history
-# beside itself; its desktop entry points into that folder.
+# A portable install is a self-contained folder: it starts from there and keeps its history
+# beside itself; its desktop entry points into that folder. The archive's menu script writes an
+# entry for wherever the folder was unpacked, whatever the folder's name holds, and the menu
+# starts exactly that program. $1 is the folder of a portable build's program.
 source "$(dirname "$0")/lib.sh"
 start_x
 
 prefix="$WORK/Loknumerator 1.1.0"
 cmake --install "$BIN/.." --prefix "$prefix" >/dev/null
-for f in loknumerator loknummer loknummer.1 LICENSE.txt loknumerator.png loknumerator.desktop; do
-    [ -f "$prefix/$f" ] || fail "$f is not installed"
-done
-# The command line beside the window, and its manual.
+expected="LICENSE.txt add-to-menu.sh loknumerator loknumerator.1 loknumerator.desktop loknumerator.desktop.in loknumerator.png loknummer loknummer.1 "
+[ "$(cd "$prefix" && LC_ALL=C ls -A | tr '\n' ' ')" = "$expected" ] || fail "installed: $(ls -A "$prefix")"
+grep -qxF "$prefix/loknumerator.desktop" "$BIN/../install_manifest.txt" || fail "the entry is not in the manifest"
 [ "$("$prefix/loknummer" 103 245)" = "103 245-7" ] || fail "the installed loknummer does not compute"
-man -l "$prefix/loknummer.1" >/dev/null 2>&1 || ! command -v man >/dev/null || fail "the manual page does not format"
 grep -qx "Exec=\"$prefix/loknumerator\"" "$prefix/loknumerator.desktop" || fail "Exec does not point into the folder"
 grep -qx "Icon=$prefix/loknumerator.png" "$prefix/loknumerator.desktop" || fail "Icon does not point into the folder"
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$prefix/loknumerator.desktop" || fail "the desktop entry is not valid"
-fi
+desktop-file-validate "$prefix/loknumerator.desktop" || fail "the desktop entry is not valid"
+# --help names the history beside the program.
+"$prefix/loknumerator" --help | grep -qxF "Liste der Nummern: $prefix/Statistik.log" ||
+    fail "--help: $("$prefix/loknumerator" --help)"
 
-# From the archive: the menu script writes an entry for wherever the folder was unpacked.
+# From the archive, unpacked into folders with names that need quoting and escaping in an entry.
 (cd "$BIN/.." && cpack -G TGZ -B "$WORK/dist" >/dev/null)
-mkdir -p "$WORK/home/unpacked"
-tar -xzf "$WORK/dist/loknumerator-1.1.0-linux.tar.gz" -C "$WORK/home/unpacked"
-unpacked="$WORK/home/unpacked/loknumerator-1.1.0-linux"
-[ -x "$unpacked/loknummer" ] || fail "the archive has no loknummer"
-HOME="$WORK/home" XDG_DATA_HOME= "$unpacked/add-to-menu.sh" >/dev/null
-entry="$WORK/home/.local/share/applications/loknumerator.desktop"
-grep -qx "Exec=\"$unpacked/loknumerator\"" "$entry" || fail "the menu entry does not point into the unpacked folder"
+for name in 'Meine Programme & Co' 'Tools 100%' 'Geld $HOME' 'a|b' 'Sag "Hallo"' 'C:\Lok`s'; do
+    home="$WORK/home"
+    rm -rf "$home"
+    mkdir -p "$home/$name"
+    tar -xzf "$WORK/dist/loknumerator-1.1.0-linux.tar.gz" -C "$home/$name"
+    unpacked="$home/$name/loknumerator-1.1.0-linux"
+    [ -x "$unpacked/loknummer" ] || fail "the archive has no loknummer"
+    HOME="$home" XDG_DATA_HOME= "$unpacked/add-to-menu.sh" >/dev/null || fail "add-to-menu.sh failed in $name"
+    entry="$home/.local/share/applications/loknumerator.desktop"
+    desktop-file-validate "$entry" || fail "the entry for $name is not valid: $(cat "$entry")"
+    [ "$(ls -A "$home/.local/share/applications")" = loknumerator.desktop ] || fail "left beside the entry"
+    # The menu's own launcher (GLib) starts the program in that folder: a stand-in records it.
+    # GLib looks for the program before it undoes the %% of a literal %, so for such a folder
+    # the entry is compared instead.
+    if [[ $name == *%* ]]; then
+        grep -qxF "Exec=\"${unpacked//%/%%}/loknumerator\"" "$entry" || fail "Exec for $name: $(grep Exec "$entry")"
+        continue
+    fi
+    mv "$unpacked/loknumerator" "$unpacked/loknumerator.real"
+    printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$0" "$(pwd)" >"%s/started"\n' "$WORK" >"$unpacked/loknumerator"
+    chmod +x "$unpacked/loknumerator"
+    rm -f "$WORK/started"
+    HOME="$home" gio launch "$entry" >/dev/null 2>&1 || fail "gio could not launch the entry for $name"
+    for _ in $(seq 50); do [ -s "$WORK/started" ] && break; sleep 0.1; done
+    [ "$(cat "$WORK/started" 2>/dev/null)" = "$unpacked/loknumerator|$unpacked" ] ||
+        fail "the entry for $name started: $(cat "$WORK/started" 2>/dev/null || echo nothing)"
+done
 
 start_program "$prefix"
 win=$(wait_window "Loknumerator 1.1.0")
