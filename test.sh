@@ -4,13 +4,16 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xdotool x11-utils cups cups-client cups-bsd \
     printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse \
-    man-db "${WINDOWS_PACKAGES[@]}"
+    man-db lintian desktop-file-utils appstream mandoc groff libglib2.0-bin dpkg-dev \
+    "${WINDOWS_PACKAGES[@]}"
 need_german_locale
 need_font_sets "$ROOT/build-fonts"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 build_windows
 build_in "$ROOT/build" -DLOKNUMERATOR_WERROR=$werror
+# The Debian package and the portable archive, which the install tests try.
+build_package
 "$ROOT/scripts/pdf-printer.sh"
 (cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
 
@@ -23,7 +26,7 @@ echo "Sanitizer build (build-asan):"
 build_in "$ROOT/build-asan" -DLOKNUMERATOR_WERROR=$werror -DLOKNUMERATOR_SANITIZE=ON >/dev/null
 cd "$ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --output-on-failure -j "$(nproc)"
+    ctest --output-on-failure -j "$(nproc)" -LE install
 
 # Each fuzz target from its seeds: 30 s under CI, 10 s otherwise.
 seconds=10

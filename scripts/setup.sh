@@ -24,6 +24,22 @@ build_windows() {
     cmake --build "$ROOT/build-windows-gui" >/dev/null
 }
 
+# build_package: the Debian package from a system-wide Release build in build-deb/, and the
+# portable archive from build/, both into build/dist/.
+build_package() {
+    if [ ! -f "$ROOT/build-deb/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$ROOT/build-deb" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF >/dev/null
+    fi
+    cmake --build "$ROOT/build-deb" >/dev/null
+    (cd "$ROOT/build-deb" && cpack -G DEB -B "$ROOT/build/dist" >/dev/null)
+    configure_in "$ROOT/build"
+    cmake --build "$ROOT/build" --target loknumerator loknummer >/dev/null
+    (cd "$ROOT/build" && cpack -G TGZ -B "$ROOT/build/dist" >/dev/null)
+    rm -rf "$ROOT/build/dist/_CPack_Packages"
+    echo "Packages in $ROOT/build/dist: $(cd "$ROOT/build/dist" && ls loknumerator_*.deb loknumerator-*-linux.tar.gz | tr '\n' ' ')"
+}
+
 # qt_windows: the folder of a static Qt 6.4.2 for Windows (mingw-w64), printed. Taken from
 # LOKNUMERATOR_QT_WINDOWS (such a folder, or the .tar.xz of one) where it is set, and otherwise
 # built from Debian's source once (scripts/build-qt-windows.sh, about 75 CPU-minutes) into the
