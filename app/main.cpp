@@ -11,11 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <string_view>
-#include <vector>
 
 namespace {
 
@@ -40,44 +37,53 @@ void print(FILE *stream, const QString &text) {
     std::fflush(stream);
 }
 
-// The program's own options; Qt's (-style, -platform ...) are taken by QApplication first.
-struct Options {
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Zeigt diese Hilfe an.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Zeigt die Version an.")};
-};
+// The program's own options, -h/--help and -v/--version (Qt's, such as -style, are
+// QApplication's), and what the program says to them.
+class CommandLine {
+public:
+    explicit CommandLine(const QStringList &arguments) {
+        m_parser.addOption(m_help);
+        m_parser.addOption(m_version);
+        m_parsed = m_parser.parse(arguments);
+    }
 
-// Checks the arguments: the exit code when the program ends here, after printing the help, the
-// version or what is wrong; nothing when it starts.
-std::optional<int> answer(const QStringList &arguments, const QString &history) {
-    const Options options;
-    QCommandLineParser parser;
-    parser.addOption(options.help);
-    parser.addOption(options.version);
-    const auto refuse = [](const QString &what) {
+    // Whether the program only answers in the terminal and ends.
+    bool onlyAnswers() const { return m_parser.isSet(m_help) || m_parser.isSet(m_version); }
+
+    // The exit code when the program ends here, after printing the help, the version or what is
+    // wrong with the arguments; nothing when it starts.
+    std::optional<int> answer(const QString &history) const {
+        if (m_parser.isSet(m_help)) {
+            print(stdout, helpText(history));
+            return 0;
+        }
+        if (m_parser.isSet(m_version)) {
+            print(stdout, QStringLiteral("Loknumerator %1\n").arg(QString::fromLatin1(kVersion)));
+            return 0;
+        }
+        const QStringList unknown = m_parser.unknownOptionNames();
+        if (!m_parsed)
+            return refuse(unknown.isEmpty()
+                              ? m_parser.errorText()
+                              : QStringLiteral("Unbekannte Option: %1").arg(unknown.first()));
+        if (!m_parser.positionalArguments().isEmpty())
+            return refuse(QStringLiteral("Unerwartetes Argument: %1")
+                              .arg(m_parser.positionalArguments().first()));
+        return std::nullopt;
+    }
+
+private:
+    static int refuse(const QString &what) {
         print(stderr,
               QStringLiteral("loknumerator: %1\nMehr mit: loknumerator --help\n").arg(what));
         return 2;
-    };
-    if (!parser.parse(arguments))
-        return refuse(
-            parser.unknownOptionNames().isEmpty()
-                ? parser.errorText()
-                : QStringLiteral("Unbekannte Option: %1").arg(parser.unknownOptionNames().first()));
-    if (parser.isSet(options.help)) {
-        print(stdout, helpText(history));
-        return 0;
     }
-    if (parser.isSet(options.version)) {
-        print(stdout, QStringLiteral("Loknumerator %1\n").arg(QString::fromLatin1(kVersion)));
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return refuse(
-            QStringLiteral("Unerwartetes Argument: %1").arg(parser.positionalArguments().first()));
-    return std::nullopt;
-}
+
+    const QCommandLineOption m_help{{QStringLiteral("h"), QStringLiteral("help")}};
+    const QCommandLineOption m_version{{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineParser m_parser;
+    bool m_parsed = false;
+};
 
 } // namespace
 
@@ -87,19 +93,19 @@ int main(int argc, char *argv[]) {
     QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
 
     // --help and --version answer on standard output and end, as desktop programs do, also where
-    // no window can be shown (a terminal without a display).
-    const std::vector<std::string_view> given(argv + 1, argv + argc);
-    if (std::any_of(given.begin(), given.end(), [](std::string_view a) {
-            return a == "-h" || a == "--help" || a == "-v" || a == "--version";
-        })) {
+    // no window can be shown (a terminal without a display): no QApplication is made for them.
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    if (const CommandLine early(given); early.onlyAnswers()) {
         const QCoreApplication core(argc, argv);
-        return *answer(QCoreApplication::arguments(), HistoryFile::ofThisInstallation());
+        return *early.answer(HistoryFile::ofThisInstallation());
     }
 
     QApplication app(argc, argv);
     gui::installQtTranslations();
     const QString history = HistoryFile::ofThisInstallation();
-    if (const std::optional<int> code = answer(QApplication::arguments(), history))
+    if (const std::optional<int> code = CommandLine(QApplication::arguments()).answer(history))
         return *code;
 
     // A system-wide copy keeps the history in the user's data folder, made when first needed.
