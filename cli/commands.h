@@ -13,5 +13,6 @@ void addEvn(CLI::App &app, int &exitCode);
 void addSolve(CLI::App &app, int &exitCode);
 void addExplain(CLI::App &app, int &exitCode);
 void addFind(CLI::App &app, int &exitCode);
+void addFoto(CLI::App &app, int &exitCode);
 
 } // namespace cli

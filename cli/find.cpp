@@ -23,16 +23,6 @@ struct Search {
     bool unreadable = false;
     std::string text;
 
-    // A CSV field, in quotes where it holds the separator or a quote.
-    static std::string field(const std::string &value) {
-        if (value.find_first_of(";\"") == std::string::npos)
-            return value;
-        std::string quoted = "\"";
-        for (const char c : value)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        return quoted + '"';
-    }
-
     void line(const std::string &where, const Line &line) {
         if (line.cut())
             fail(where + ": die Zeile ist " + std::to_string(line.length) +
@@ -44,20 +34,9 @@ struct Search {
             if (!csv) {
                 text += where + '\t' + number::format(f.number) + '\t' + verdict.text + '\n';
             } else {
-                // Both forms where the number has both.
-                std::string db;
-                std::string evn;
-                if (const auto *e = std::get_if<number::Evn>(&f.number)) {
-                    evn = number::format(*e);
-                    if (number::isValid(*e) && number::whyNoDbNumber(*e).empty())
-                        db = number::format(number::toDb(*e));
-                } else {
-                    const auto &d = std::get<number::DbNumber>(f.number);
-                    db = number::format(d);
-                    if (const auto type = number::usualType(d); type && number::isValid(d))
-                        evn = number::format(number::toEvn(d, *type));
-                }
-                text += where + ';' + db + ';' + evn + ';' + field(verdict.text) + '\n';
+                const BothForms forms = bothForms(f.number);
+                text +=
+                    where + ';' + forms.db + ';' + forms.evn + ';' + csvField(verdict.text) + '\n';
             }
         }
         if (text.size() > (1 << 16)) {

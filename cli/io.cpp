@@ -113,6 +113,30 @@ std::string joined(const std::vector<std::string> &parts) {
     return out;
 }
 
+BothForms bothForms(const number::Number &n) {
+    BothForms forms;
+    if (const auto *e = std::get_if<number::Evn>(&n)) {
+        forms.evn = number::format(*e);
+        if (number::isValid(*e) && number::whyNoDbNumber(*e).empty())
+            forms.db = number::format(number::toDb(*e));
+    } else {
+        const auto &d = std::get<number::DbNumber>(n);
+        forms.db = number::format(d);
+        if (const auto type = number::usualType(d); type && number::isValid(d))
+            forms.evn = number::format(number::toEvn(d, *type));
+    }
+    return forms;
+}
+
+std::string csvField(const std::string &value) {
+    if (value.find_first_of(";\"") == std::string::npos)
+        return value;
+    std::string quoted = "\"";
+    for (const char c : value)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
+}
+
 number::Number corrected(number::Number n) {
     std::visit([](auto &x) { x.check = std::uint8_t(number::checkDigitOf(x)); }, n);
     return n;

@@ -56,6 +56,15 @@ Verdict verdictOf(const number::Number &n);
 // "falsch (richtig: …); meinten Sie: …": what a wrong number should be, and the numbers the user
 // most likely meant.
 std::string wrongVerdict(const number::Number &n);
+// A number in both its forms where it has both: the DB number and the EVN of its usual type.
+struct BothForms {
+    std::string db;
+    std::string evn;
+};
+BothForms bothForms(const number::Number &n);
+// A CSV field, in quotes where it holds the separator or a quote.
+std::string csvField(const std::string &value);
+
 // A number as given, or Baureihe and Ordnungsnummer alone with the check digit computed.
 number::Parsed parseAny(const std::string &text);
 

@@ -107,7 +107,7 @@ int run(int argc, char **argv) {
     app.footer(
         "Beispiele:\n  loknummer 103 245\n  loknummer check \"103 245-7\" Statistik.log\n"
         "  loknummer evn 103 245-7\n  loknummer solve \"103 2?5-7\"\n  loknummer explain 103 245\n"
-        "  loknummer find --csv Forum.txt");
+        "  loknummer find --csv Forum.txt\n  loknummer foto Bilder/");
     std::vector<std::string> groups;
     app.add_option("groups", groups, "Baureihe und Ordnungsnummer: gibt die Loknummer aus");
 
@@ -117,6 +117,7 @@ int run(int argc, char **argv) {
     addSolve(app, exitCode);
     addExplain(app, exitCode);
     addFind(app, exitCode);
+    addFoto(app, exitCode);
 
     try {
 #ifdef _WIN32

@@ -4,8 +4,10 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages the program needs to build and run.
+# Reading numbers off photos: Tesseract with its English data, and OpenCV's image processing.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-                fonts-liberation libcli11-dev qt6-translations-l10n)
+                fonts-liberation libcli11-dev qt6-translations-l10n
+                pkg-config libtesseract-dev tesseract-ocr-eng libopencv-imgproc-dev)
 
 # Cross-building the command line for Windows and running it there: mingw-w64 and Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core)

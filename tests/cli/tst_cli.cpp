@@ -50,6 +50,7 @@ private slots:
     void umlautsInAWindowsConsole();
     void findInAnyText_data();
     void findInAnyText();
+    void photos();
 
 private:
     Run run(const QStringList &arguments, const QByteArray &input = {},
@@ -539,6 +540,62 @@ void TestCli::findInAnyText() {
     QCOMPARE(r.out, out);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("6 gefunden, davon 2 falsch oder unplausibel"), r.err.constData());
+}
+
+// Photos: a line for each number in the order of the files, a folder's photos by name; exit 0
+// with a sure number, 1 without one, 2 for a file that is no photo, the others still read. The
+// Windows build has no text recogniser and says so.
+void TestCli::photos() {
+    if (underWine()) {
+        const Run r = run({QStringLiteral("foto"), QStringLiteral("IMG_0001.jpg")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("liest keine Fotos"), r.err.constData());
+        return;
+    }
+    const QDir dir(m_dir.path());
+    QVERIFY(dir.mkpath(QStringLiteral("Fotos")));
+    for (const auto &[from, to] :
+         {std::pair{"0001-mittel.jpg", "Fotos/b.jpg"}, std::pair{"0002-klar.jpg", "Fotos/a.jpg"},
+          std::pair{"0000-falsch.jpg", "falsch.jpg"}})
+        QVERIFY(QFile::copy(QStringLiteral(LOK_FOTOS_DIR "/") + QLatin1String(from),
+                            dir.filePath(QLatin1String(to))));
+    QFile text(dir.filePath(QStringLiteral("kaputt.jpg")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("103 245-7\n");
+    text.close();
+    QVERIFY(dir.mkpath(QStringLiteral("leer")));
+
+    Run r = run({QStringLiteral("foto"), QStringLiteral("Fotos"), QStringLiteral("falsch.jpg")});
+    QCOMPARE(r.code, 0);
+    const QByteArray sure("Fotos/a.jpg\t163 779-2\tsicher\n"
+                          "Fotos/b.jpg\t91 80 6156 023-4\tsicher\n");
+    QVERIFY2(r.out.startsWith(sure + "falsch.jpg\t283 311-0\tunsicher: Kontrollziffer falsch, "
+                                     "vielleicht "),
+             r.out.constData());
+    QCOMPARE(r.out.count('\n'), 3);
+    QVERIFY2(r.err.contains("3 Fotos gelesen: 2 sicher, 1 unsicher"), r.err.constData());
+
+    r = run({QStringLiteral("foto"), QStringLiteral("falsch.jpg")});
+    QCOMPARE(r.code, 1);
+
+    r = run({QStringLiteral("foto"), QStringLiteral("--csv"), QStringLiteral("Fotos")});
+    QCOMPARE(r.out, QByteArray("Datei;Nummer;EVN;Befund\n"
+                               "Fotos/a.jpg;163 779-2;91 80 6163 779-2;sicher\n"
+                               "Fotos/b.jpg;156 023-4;91 80 6156 023-4;sicher\n"));
+    QCOMPARE(r.code, 0);
+
+    r = run({QStringLiteral("foto"), QStringLiteral("kaputt.jpg"), QStringLiteral("Fotos/a.jpg")});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QByteArray("Fotos/a.jpg\t163 779-2\tsicher\n"));
+    QVERIFY2(r.err.contains("kaputt.jpg kann nicht gelesen werden"), r.err.constData());
+
+    for (const QStringList &args : {QStringList{QStringLiteral("foto")},
+                                    QStringList{QStringLiteral("foto"), QStringLiteral("leer")}}) {
+        r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith("loknummer: "), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,0 +1,110 @@
+// The numbers in one line of text read off a photo, and how sure each read is.
+#include "numbersinline.h"
+
+#include "find.h"
+#include "messages.h"
+
+#include <algorithm>
+
+namespace photo {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Where the digits of a number's text stand in the line, in order.
+std::vector<std::size_t> digitPlaces(const LineRead &line, std::string_view text) {
+    std::vector<std::size_t> places;
+    const auto begin = std::size_t(text.data() - line.text.data());
+    for (std::size_t i = begin; i < begin + text.size(); ++i)
+        if (isDigit(line.text[i]))
+            places.push_back(i);
+    return places;
+}
+
+// The check digit, the last of count digits, follows a "-".
+bool dashBeforeCheckDigit(const LineRead &line, const std::vector<std::size_t> &places,
+                          std::size_t count) {
+    if (places.size() < count || count < 2)
+        return false;
+    for (std::size_t i = places[count - 1]; i > places[count - 2] + 1; --i)
+        if (line.text[i - 1] == '-')
+            return true;
+    return false;
+}
+
+template <typename N> std::uint8_t *digitAt(N &n, std::size_t k) {
+    return k < n.body.size() ? &n.body[k] : &n.check;
+}
+
+// The number with the digit at place k (counted over body and check digit) changed so that the
+// check digit is right.
+template <typename N> N mendedAt(N n, std::size_t k) {
+    std::uint8_t *digit = digitAt(n, k);
+    for (std::uint8_t d = 0; d <= 9; ++d) {
+        *digit = d;
+        if (number::checkDigitOf(n) == n.check)
+            return n;
+    }
+    return n;
+}
+
+template <typename N>
+LineNumber wrongCheckDigit(const N &n, const LineRead &line,
+                           const std::vector<std::size_t> &places) {
+    std::size_t least = 0;
+    for (std::size_t k = 1; k <= n.body.size(); ++k)
+        if (line.confidence[places[k]] < line.confidence[places[least]])
+            least = k;
+    return {n, false, "Kontrollziffer falsch", number::Number(mendedAt(n, least))};
+}
+
+} // namespace
+
+std::vector<LineNumber> numbersInLine(const LineRead &line) {
+    std::vector<LineNumber> out;
+    for (const number::Found &found : number::findNumbers(line.text)) {
+        const std::vector<std::size_t> places = digitPlaces(line, found.text);
+        if (const auto *db = std::get_if<number::DbNumber>(&found.number)) {
+            if (!dashBeforeCheckDigit(line, places, 7))
+                continue;
+            if (number::isValid(*db))
+                out.push_back({*db, true, {}, {}});
+            else
+                out.push_back(wrongCheckDigit(*db, line, places));
+            continue;
+        }
+        const auto &evn = std::get<number::Evn>(found.number);
+        if (!dashBeforeCheckDigit(line, places, 12))
+            continue;
+        if (number::isValid(evn)) {
+            const number::Implausibility why = number::implausibility(evn);
+            if (why.kind == number::Implausibility::Kind::None)
+                out.push_back({evn, true, {}, {}});
+            else
+                out.push_back({evn, false, "unplausibel: " + number::describe(why), {}});
+            continue;
+        }
+        number::DbNumber db;
+        std::copy(evn.body.end() - 6, evn.body.end(), db.body.begin());
+        db.check = evn.check;
+        if (number::isValid(db))
+            out.push_back({db, true, {}, {}});
+        else
+            out.push_back(wrongCheckDigit(evn, line, places));
+    }
+    return out;
+}
+
+std::string verdictText(const LineNumber &n) {
+    if (n.sure)
+        return "sicher";
+    std::string text = "unsicher: " + n.why;
+    if (n.suggestion)
+        text += ", vielleicht " + number::format(*n.suggestion);
+    return text;
+}
+
+} // namespace photo

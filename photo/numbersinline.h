@@ -1,0 +1,38 @@
+// The numbers in one line of text read off a photo, and how sure each read is. Standard C++ on
+// the number model; the reading itself is in photoreader.h.
+#pragma once
+
+#include "number.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace photo {
+
+// One line as the text recogniser read it: its characters (digits, blanks, "-") and for each
+// byte of text how certain the recogniser was of it, 0 to 100.
+struct LineRead {
+    std::string text;
+    std::vector<float> confidence;
+};
+
+// A number in a line. Sure: read as it stands, its check digit right and, for an EVN, plausible.
+// Otherwise why not, and for a wrong check digit the number that the check digit needs in the
+// digit the recogniser was least certain of.
+struct LineNumber {
+    number::Number number;
+    bool sure = false;
+    std::string why; // "Kontrollziffer falsch", "unplausibel: …"; empty when sure
+    std::optional<number::Number> suggestion;
+};
+
+// Only text of a number's own shape counts, its check digit after a "-" ("103 245-7",
+// "91 80 6103 245-7"): without the dash, dates and weights would read as numbers. An EVN whose
+// check digit is wrong but whose last seven digits are a valid DB number is that DB number.
+std::vector<LineNumber> numbersInLine(const LineRead &line);
+
+// "sicher", or "unsicher: " with the reason and the suggestion.
+std::string verdictText(const LineNumber &n);
+
+} // namespace photo

@@ -1,0 +1,59 @@
+// Photos named by the user, read.
+#include "photofiles.h"
+
+#include "errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace photo {
+
+namespace {
+
+// A crop of this height shows a number whole and legible in a list.
+constexpr int kCropHeight = 56;
+
+QImage cropOf(const QImage &photo, const QRect &place) {
+    const int margin = place.height() / 3;
+    const QImage crop =
+        photo.copy(place.adjusted(-margin, -margin, margin, margin).intersected(photo.rect()));
+    return crop.height() > kCropHeight ? crop.scaledToHeight(kCropHeight, Qt::SmoothTransformation)
+                                       : crop;
+}
+
+} // namespace
+
+QStringList photosIn(const QStringList &paths) {
+    QStringList out;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.isDir()) {
+            out << path;
+            continue;
+        }
+        const QDir folder(path);
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
+            if (PhotoReader::isPhotoName(name))
+                out << folder.filePath(name);
+    }
+    return out;
+}
+
+PhotoFile readPhotoFile(const QString &path, bool withCrops, const std::atomic_bool *stop) {
+    PhotoFile file;
+    file.path = path;
+    try {
+        // Its recogniser takes a moment to load, and is made once per thread.
+        thread_local PhotoReader reader;
+        const QImage image = PhotoReader::load(path);
+        file.numbers = reader.read(image, stop);
+        if (withCrops)
+            for (const PhotoNumber &n : file.numbers)
+                file.crops.push_back(cropOf(image, n.place));
+    } catch (const LokError &e) {
+        file.error = e.message();
+    }
+    return file;
+}
+
+} // namespace photo

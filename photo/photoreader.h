@@ -1,0 +1,48 @@
+// Locomotive numbers read off photos: the text rows of a photo found, straightened and read by
+// Tesseract, each read kept where it has a number's shape (numbersinline.h).
+#pragma once
+
+#include "numbersinline.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace photo {
+
+// A number found on a photo, and where: the rectangle of its text row in the upright photo.
+struct PhotoNumber {
+    QRect place;
+    LineNumber read;
+};
+
+// One reader holds one instance of the text recogniser: a reader is used by one thread at a time,
+// and several readers may read at once on threads of their own.
+class PhotoReader {
+public:
+    // Throws LokError when the recogniser or its English data cannot be loaded.
+    PhotoReader();
+    ~PhotoReader();
+    PhotoReader(const PhotoReader &) = delete;
+    PhotoReader &operator=(const PhotoReader &) = delete;
+
+    // Every number on the photo, top to bottom, each once. Stops early, with what it has, once
+    // stop is set.
+    std::vector<PhotoNumber> read(const QImage &photo, const std::atomic_bool *stop = nullptr);
+
+    // A photo upright, as its camera's orientation tag says it was held. Throws FileError with
+    // the reason when it cannot be read.
+    static QImage load(const QString &path);
+    // Whether a file's name is that of a photo this program reads (JPEG, PNG, and HEIC where
+    // Qt has a plugin for it).
+    static bool isPhotoName(const QString &path);
+
+private:
+    struct Recogniser;
+    std::unique_ptr<Recogniser> m_recogniser;
+};
+
+} // namespace photo

@@ -1,0 +1,68 @@
+// Which text read off a photo counts as a number, and how sure: the shape with its dash, the
+// check digit, plausibility, an EVN whose DB number is right, the suggestion for a wrong one.
+#include "numbersinline.h"
+
+#include <QTest>
+
+class TestNumbersInLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_data();
+    void reads();
+};
+
+void TestNumbersInLine::reads_data() {
+    QTest::addColumn<QString>("text");
+    // The character the recogniser was least certain of (all others 90), or -1.
+    QTest::addColumn<int>("doubtful");
+    // Each number found: its form, a tab, the verdict.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("db number") << "103 245-7" << -1 << QStringList{"103 245-7\tsicher"};
+    QTest::newRow("without the blank") << "103245-7" << -1 << QStringList{"103 245-7\tsicher"};
+    QTest::newRow("beside other text")
+        << "84 103 245-7 1 2" << -1 << QStringList{"103 245-7\tsicher"};
+    QTest::newRow("no dash: a date or a weight, not a number")
+        << "1032457 20 06 2018 0206201 8" << -1 << QStringList{};
+    QTest::newRow("dash elsewhere") << "10-3245 7" << -1 << QStringList{};
+    QTest::newRow("too few digits") << "03 245-7" << -1 << QStringList{};
+    QTest::newRow("wrong check digit: the least certain digit mended")
+        << "103 246-7" << 6
+        << QStringList{"103 246-7\tunsicher: Kontrollziffer falsch, "
+                       "vielleicht 103 245-7"};
+    QTest::newRow("wrong check digit, the check digit least certain")
+        << "103 245-3" << 8
+        << QStringList{"103 245-3\tunsicher: Kontrollziffer falsch, "
+                       "vielleicht 103 245-7"};
+    QTest::newRow("evn") << "91 80 6103 245-7" << -1 << QStringList{"91 80 6103 245-7\tsicher"};
+    QTest::newRow("evn whose own check digit fails: its db number")
+        << "91 80 5103 245-7" << -1 << QStringList{"103 245-7\tsicher"};
+    QTest::newRow("evn, neither check digit right")
+        << "91 80 6103 245-3" << 15
+        << QStringList{"91 80 6103 245-3\tunsicher: Kontrollziffer falsch, vielleicht "
+                       "91 80 6103 245-7"};
+    QTest::newRow("evn of a type its class cannot have")
+        << "98 80 3103 245-7" << -1
+        << QStringList{"98 80 3103 245-7\tunsicher: unplausibel: Typ 98 (Diesel-Rangierlok) passt "
+                       "nicht zu einer Baureihe, die mit 1 beginnt (dort 91 oder 97)"};
+    QTest::newRow("two numbers") << "103 245-7 218 001-6" << -1
+                                 << QStringList{"103 245-7\tsicher", "218 001-6\tsicher"};
+    QTest::newRow("nothing") << "" << -1 << QStringList{};
+}
+
+void TestNumbersInLine::reads() {
+    QFETCH(QString, text);
+    QFETCH(int, doubtful);
+    QFETCH(QStringList, expected);
+    photo::LineRead line{text.toStdString(), std::vector<float>(std::size_t(text.size()), 90)};
+    if (doubtful >= 0)
+        line.confidence[std::size_t(doubtful)] = 20;
+    QStringList found;
+    for (const photo::LineNumber &n : photo::numbersInLine(line))
+        found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
+    QCOMPARE(found, expected);
+}
+
+QTEST_GUILESS_MAIN(TestNumbersInLine)
+#include "tst_numbersinline.moc"

@@ -1,0 +1,189 @@
+// The photo reader on generated photos of locomotive sides: clear and moderate ones read
+// exactly, hard ones never with a wrong sure number, a wrong check digit never sure; phone
+// photos upright by their orientation tag; folders, unreadable files, stopping.
+#include "errors.h"
+#include "photofiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The generated photos in the tests, with their truth: file, level, number.
+QList<QStringList> truth() {
+    QFile file(QStringLiteral(LOK_FOTOS_DIR "/wahrheit.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("%s", qPrintable(file.errorString()));
+    QList<QStringList> rows;
+    while (!file.atEnd())
+        rows << QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char('\t'));
+    return rows;
+}
+
+QString fixture(const QString &name) {
+    return QStringLiteral(LOK_FOTOS_DIR "/") + name;
+}
+
+QStringList readsOf(const std::vector<photo::PhotoNumber> &numbers) {
+    QStringList out;
+    for (const photo::PhotoNumber &n : numbers)
+        out << QString::fromStdString(number::format(n.read.number) + '\t' +
+                                      photo::verdictText(n.read));
+    return out;
+}
+
+} // namespace
+
+class TestPhotoReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void generatedPhotos_data();
+    void generatedPhotos();
+    void uprightByOrientationTag();
+    void placeIsTheNumbersRow();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void photosOfAFolderByName();
+    void stopEndsTheReading();
+
+private:
+    photo::PhotoReader m_reader;
+};
+
+void TestPhotoReader::generatedPhotos_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("number");
+    for (const QStringList &row : truth())
+        QTest::newRow(qPrintable(row[0])) << row[0] << row[1] << row[2];
+}
+
+void TestPhotoReader::generatedPhotos() {
+    QFETCH(QString, file);
+    QFETCH(QString, level);
+    QFETCH(QString, number);
+    const QStringList reads = readsOf(m_reader.read(photo::PhotoReader::load(fixture(file))));
+    if (level == QLatin1String("klar") || level == QLatin1String("mittel")) {
+        QCOMPARE(reads, QStringList{number + QStringLiteral("\tsicher")});
+    } else if (level == QLatin1String("falsch")) {
+        // Read, but not taken for sure: the suggestion follows the verdict.
+        QCOMPARE(reads.size(), 1);
+        QVERIFY2(reads[0].startsWith(number + QStringLiteral("\tunsicher: Kontrollziffer falsch, "
+                                                             "vielleicht ")),
+                 qPrintable(reads[0]));
+    } else {
+        for (const QString &read : reads)
+            QVERIFY2(!read.endsWith(QLatin1String("\tsicher")) ||
+                         read == number + QStringLiteral("\tsicher"),
+                     qPrintable(read));
+    }
+}
+
+// A phone held upright stores its photo sideways, with an Exif tag that says how to turn it
+// (orientation 6: turn a quarter clockwise).
+void TestPhotoReader::uprightByOrientationTag() {
+    const QImage upright = photo::PhotoReader::load(fixture(QStringLiteral("0002-klar.jpg")));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(upright.transformed(QTransform().rotate(-90)).save(&buffer, "jpeg", 90));
+    const QByteArray exif("\xFF\xE1\x00\x22"
+                          "Exif\x00\x00"
+                          "MM\x00\x2A\x00\x00\x00\x08"
+                          "\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                          "\x00\x00\x00\x00",
+                          36);
+    jpeg.insert(2, exif);
+    QTemporaryDir dir;
+    const QString sideways = dir.filePath(QStringLiteral("IMG_0001.JPG"));
+    QFile file(sideways);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+    QImageReader asStored(sideways);
+    asStored.setAutoTransform(false);
+    QCOMPARE(asStored.read().size(), upright.size().transposed());
+
+    const QImage read = photo::PhotoReader::load(sideways);
+    QCOMPARE(read.size(), upright.size());
+    QCOMPARE(readsOf(m_reader.read(read)), QStringList{QStringLiteral("163 779-2\tsicher")});
+}
+
+// The place is where the number is, for its crop: within the photo, as high as its row.
+void TestPhotoReader::placeIsTheNumbersRow() {
+    const QImage image = photo::PhotoReader::load(fixture(QStringLiteral("0000-klar.jpg")));
+    const std::vector<photo::PhotoNumber> numbers = m_reader.read(image);
+    QCOMPARE(numbers.size(), std::size_t(1));
+    const QRect place = numbers[0].place;
+    QVERIFY(image.rect().contains(place));
+    QVERIFY2(place.height() > image.height() / 40 && place.height() < image.height() / 5,
+             qPrintable(QString::number(place.height())));
+    QVERIFY(place.width() > 3 * place.height());
+    const photo::PhotoFile file =
+        photo::readPhotoFile(fixture(QStringLiteral("0000-klar.jpg")), true);
+    QCOMPARE(file.crops.size(), std::size_t(1));
+    QVERIFY(!file.crops[0].isNull());
+}
+
+void TestPhotoReader::unreadableFiles_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: no such file
+    QTest::newRow("text named .jpg") << QByteArray("103 245-7\n");
+    QTest::newRow("cut-off jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+    QTest::newRow("missing") << QByteArray();
+}
+
+// A file that is no photo gives a message that names it; the file stays as it was.
+void TestPhotoReader::unreadableFiles() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Lok ä.jpg"));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    try {
+        photo::PhotoReader::load(path);
+        QFAIL("no error");
+    } catch (const FileError &e) {
+        QVERIFY2(e.message().startsWith(QDir::toNativeSeparators(path) +
+                                        QStringLiteral(" kann nicht gelesen werden: ")),
+                 qPrintable(e.message()));
+    }
+    const photo::PhotoFile read = photo::readPhotoFile(path, true);
+    QVERIFY(read.error.contains(QStringLiteral("Lok ä.jpg")));
+    QVERIFY(read.numbers.empty());
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+}
+
+void TestPhotoReader::photosOfAFolderByName() {
+    QTemporaryDir dir;
+    for (const char *name : {"b.PNG", "a.jpg", "c.txt", "d.jpeg", "Statistik.log"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("e.jpg")));
+    const QString named = dir.filePath(QStringLiteral("c.txt"));
+    QCOMPARE(
+        photo::photosIn({dir.path(), named}),
+        (QStringList{dir.filePath(QStringLiteral("a.jpg")), dir.filePath(QStringLiteral("b.PNG")),
+                     dir.filePath(QStringLiteral("d.jpeg")), named}));
+}
+
+void TestPhotoReader::stopEndsTheReading() {
+    const std::atomic_bool stop{true};
+    QVERIFY(m_reader.read(photo::PhotoReader::load(fixture(QStringLiteral("0000-klar.jpg"))), &stop)
+                .empty());
+}
+
+QTEST_GUILESS_MAIN(TestPhotoReader)
+#include "tst_photoreader.moc"

@@ -1,0 +1,239 @@
+// Generated photos of locomotive sides: a body in a railway's colour with windows, stripes and
+// grilles, other texts with digits in them (dates, weights, lengths), and the number painted on
+// the body or on a plate; then the camera's tilt and skew, blur, noise, glare and dirt.
+#include "fotogenerator.h"
+
+#include "number.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <opencv2/imgproc.hpp>
+#include <random>
+
+namespace fotos {
+
+namespace {
+
+// std::mt19937's numbers are the same everywhere; the standard's distributions are not.
+class Dice {
+public:
+    explicit Dice(unsigned seed)
+        : m_engine(seed) {}
+    double between(double low, double high) {
+        return low + (high - low) * (double(m_engine()) / double(std::mt19937::max()));
+    }
+    int below(int n) { return int(m_engine() % unsigned(n)); }
+    template <typename T, std::size_t N> const T &pick(const std::array<T, N> &from) {
+        return from[std::size_t(below(int(N)))];
+    }
+
+private:
+    std::mt19937 m_engine;
+};
+
+struct Conditions {
+    double heightLow, heightHigh; // the number's height, share of the photo's
+    double tilt;                  // degrees either way
+    double skew;                  // horizontal shear either way
+    double blurLow, blurHigh;     // Gaussian sigma, pixels
+    double noise;                 // sigma, grey levels
+    int quality;                  // JPEG
+    bool blemishes;               // glare and dirt
+};
+
+Conditions conditionsOf(Level level) {
+    switch (level) {
+    case Level::Klar:
+        return {0.04, 0.10, 2, 0, 0.3, 0.6, 2, 92, false};
+    case Level::Mittel:
+        return {0.03, 0.08, 8, 0.08, 0.6, 1.1, 5, 75, false};
+    case Level::Schwer:
+        break;
+    }
+    return {0.02, 0.04, 8, 0.15, 1.1, 1.6, 10, 50, true};
+}
+
+QString numberFor(Dice &dice, bool evn, bool wrongCheckDigit) {
+    number::DbNumber db;
+    static constexpr std::array<int, 8> firstDigits{1, 1, 1, 2, 2, 3, 6, 1};
+    db.body[0] = std::uint8_t(dice.pick(firstDigits));
+    for (std::size_t k = 1; k < 6; ++k)
+        db.body[k] = std::uint8_t(dice.below(10));
+    db.check = std::uint8_t((number::checkDigitOf(db) + wrongCheckDigit) % 10);
+    const std::optional<int> type = number::usualType(db);
+    if (evn && type && !wrongCheckDigit)
+        return QString::fromStdString(number::format(number::toEvn(db, *type)));
+    return QString::fromStdString(number::format(db));
+}
+
+// A font whose digits are height pixels tall (a digit is 0.73 of the pixel size).
+QFont fontFor(double height, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(4, int(height / 0.73)));
+    font.setBold(bold);
+    font.setStretch(bold ? QFont::SemiCondensed : QFont::Unstretched);
+    return font;
+}
+
+void drawText(QPainter &p, const QString &text, const QPointF &at, const QFont &font,
+              const QColor &colour) {
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(at, text);
+}
+
+void drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c,
+               const QString &lok) {
+    const double w = size.width(), h = size.height();
+    // Sky and ballast.
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(150, 180, 215));
+    sky.setColorAt(1, QColor(95, 90, 85));
+    p.fillRect(QRectF(-w, -h, 3 * w, 3 * h), sky);
+    // The body.
+    static constexpr std::array<std::array<int, 3>, 4> bodies{
+        {{180, 22, 27}, {29, 79, 145}, {125, 130, 133}, {232, 232, 228}}};
+    const auto &rgb = dice.pick(bodies);
+    const QColor body(rgb[0], rgb[1], rgb[2]);
+    const bool lightBody = body.lightness() > 160;
+    const QRectF side(-0.1 * w, 0.15 * h, 1.2 * w, 0.7 * h);
+    p.fillRect(side, body);
+    // Stripes, windows, doors, grilles.
+    // The number first placed, on the body or on a white plate; the rest keeps clear of it.
+    double textHeight = dice.between(c.heightLow, c.heightHigh) * h;
+    // The whole number is on the photo.
+    const double wanted = QFontMetricsF(fontFor(textHeight, true)).horizontalAdvance(lok);
+    if (wanted > 0.85 * w)
+        textHeight *= 0.85 * w / wanted;
+    const QFont numberFont = fontFor(textHeight, true);
+    const double width = QFontMetricsF(numberFont).horizontalAdvance(lok);
+    const QPointF at(dice.between(0.03, std::max(0.04, 0.95 - width / w)) * w,
+                     side.top() + dice.between(0.35, 0.9) * side.height());
+    const QRectF clear(at.x() - 0.6 * textHeight, at.y() - 1.6 * textHeight,
+                       width + 1.2 * textHeight, 2.2 * textHeight);
+    const auto placed = [&](double width, double height) {
+        for (int tries = 0; tries < 20; ++tries) {
+            const QRectF r(dice.between(0.0, 0.95) * w,
+                           side.top() + dice.between(0.05, 0.95) * (side.height() - height), width,
+                           height);
+            if (!r.intersects(clear))
+                return r;
+        }
+        return QRectF();
+    };
+    // A stripe along the body, clear of the number.
+    for (const double y : {0.62, 0.3, 0.95}) {
+        const QRectF stripe(side.left(), side.top() + y * side.height(), side.width(), 0.012 * h);
+        if (!stripe.intersects(clear)) {
+            p.fillRect(stripe, lightBody ? QColor(180, 20, 25) : QColor(240, 240, 240));
+            break;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        if (const QRectF window = placed(0.09 * w, 0.16 * h); !window.isNull())
+            p.fillRect(window, QColor(40, 45, 55));
+    p.setPen(QPen(body.darker(150), std::max(1.0, 0.003 * h)));
+    if (const QRectF grille = placed(0.1 * w, 0.2 * side.height()); !grille.isNull())
+        for (int i = 0; i < 12; ++i)
+            p.drawLine(QPointF(grille.left() + i * 0.008 * w, grille.top()),
+                       QPointF(grille.left() + i * 0.008 * w, grille.bottom()));
+    if (const QRectF door = placed(0.06 * w, 0.5 * side.height()); !door.isNull())
+        p.drawRect(door);
+    // Other texts, with digits in them.
+    static constexpr std::array<const char *, 9> others{
+        "DB Schenker", "DB Cargo",      "Bw Hamm",       "Rev. Bw Hmb 20.06.2018",
+        "84 t",        "Lüp 19 440 mm", "Vmax 140 km/h", "Bh 07.03.2016",
+        "DB"};
+    const QColor ink = lightBody ? QColor(25, 25, 25) : QColor(245, 245, 245);
+    for (int i = 0; i < 3; ++i) {
+        const QString text = QString::fromUtf8(dice.pick(others));
+        const double height = dice.between(0.015, 0.06) * h;
+        const bool bold = dice.below(2) == 0;
+        const QFont font = fontFor(height, bold);
+        const QRectF r = placed(QFontMetricsF(font).horizontalAdvance(text), 1.4 * height);
+        if (!r.isNull())
+            drawText(p, text, r.bottomLeft(), font, ink);
+    }
+    const bool plate = lightBody || dice.below(3) == 0;
+    if (plate) {
+        const QRectF board(at.x() - 0.4 * textHeight, at.y() - 1.4 * textHeight,
+                           width + 0.8 * textHeight, 1.8 * textHeight);
+        p.fillRect(board, QColor(245, 245, 240));
+        p.setPen(QPen(QColor(20, 20, 20), std::max(1.0, 0.06 * textHeight)));
+        p.drawRect(board);
+    }
+    drawText(p, lok, at, numberFont, plate ? QColor(20, 20, 20) : ink);
+}
+
+void blemish(QPainter &p, Dice &dice, const QSize &size) {
+    const double w = size.width(), h = size.height();
+    // Glare: a bright patch, here and there over the number.
+    QRadialGradient glare(QPointF(dice.between(0, 1) * w, dice.between(0.2, 0.8) * h),
+                          dice.between(0.05, 0.2) * w);
+    glare.setColorAt(0, QColor(255, 255, 255, 150));
+    glare.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(QRectF(0, 0, w, h), glare);
+    // Dirt: dark spots.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 40; ++i) {
+        p.setBrush(QColor(60, 45, 30, dice.below(90)));
+        const double r = dice.between(0.002, 0.012) * w;
+        p.drawEllipse(QPointF(dice.between(0, 1) * w, dice.between(0.1, 0.9) * h), r, r * 0.7);
+    }
+}
+
+} // namespace
+
+QString levelName(Level level) {
+    switch (level) {
+    case Level::Klar:
+        return QStringLiteral("klar");
+    case Level::Mittel:
+        return QStringLiteral("mittel");
+    case Level::Schwer:
+        break;
+    }
+    return QStringLiteral("schwer");
+}
+
+Photo generate(int index, Level level, bool wrongCheckDigit) {
+    Dice dice(unsigned(index) * 3u + unsigned(level) + 1u);
+    const Conditions c = conditionsOf(level);
+    const QSize size = dice.below(4) == 0 ? QSize(1200, 1600) : QSize(1600, 1067);
+    Photo photo;
+    photo.number = numberFor(dice, dice.below(3) == 0, wrongCheckDigit);
+    photo.jpegQuality = c.quality;
+    photo.image = QImage(size, QImage::Format_RGB32);
+    {
+        QPainter p(&photo.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(size.width() / 2.0, size.height() / 2.0);
+        p.rotate(dice.between(-c.tilt, c.tilt));
+        p.shear(dice.between(-c.skew, c.skew), 0);
+        p.translate(-size.width() / 2.0, -size.height() / 2.0);
+        drawScene(p, dice, size, c, photo.number);
+        p.resetTransform();
+        if (c.blemishes)
+            blemish(p, dice, size);
+    }
+    cv::Mat view(photo.image.height(), photo.image.width(), CV_8UC4, photo.image.bits(),
+                 std::size_t(photo.image.bytesPerLine()));
+    const double sigma = dice.between(c.blurLow, c.blurHigh);
+    cv::GaussianBlur(view, view, cv::Size(0, 0), sigma);
+    cv::Mat noise(view.size(), CV_16SC4);
+    cv::RNG rng(std::uint64_t(index) * 7919u + unsigned(level));
+    rng.fill(noise, cv::RNG::NORMAL, 0, c.noise);
+    cv::Mat noisy;
+    view.convertTo(noisy, CV_16SC4);
+    noisy += noise;
+    noisy.convertTo(view, CV_8UC4);
+    // Opaque again: the noise touched the alpha byte too.
+    photo.image = photo.image.convertToFormat(QImage::Format_RGB888);
+    return photo;
+}
+
+} // namespace fotos
