@@ -11,6 +11,9 @@
 #include "fieldcheck.h"
 #include "formscale.h"
 #include "historymodel.h"
+#ifdef LOKNUMERATOR_PHOTOS
+#include "fotofenster.h"
+#endif
 #include "messages.h"
 #include "number.h"
 #include "placement.h"
@@ -21,11 +24,13 @@
 
 #include <QClipboard>
 #include <QDate>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -169,6 +174,14 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(pos));
     });
+#ifdef LOKNUMERATOR_PHOTOS
+    // Numbers from photos: dropped on the window from a file manager, or picked with Ctrl+O.
+    setAcceptDrops(true);
+    for (QLineEdit *field : {ui->Edit1, ui->Edit2})
+        field->installEventFilter(this);
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, guard(this, &TForm1::openPhotoFiles));
+#endif
     // Shift+F10 opens the menu as the Menu key does, which many laptops lack: at the current
     // entry.
     auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ui->ListBox1);
@@ -341,22 +354,36 @@ void TForm1::ButtonRECHClick() {
             return;
         }
     }
-    const number::DbNumber lok = ParseLoknummer(ui->Edit1->text(), ui->Edit2->text());
-    const QString loknummer = FormatLoknummer(lok);
-    ui->Label3->setText(loknummer);
-    ui->Label3->adjustSize();
-    const Working working = workingOf(lok);
-    for (QWidget *result : std::initializer_list<QWidget *>{ui->Label3, ui->Shape1}) {
-        result->setToolTip(working.html);
-        result->setAccessibleDescription(working.plain);
+    calculate({ParseLoknummer(ui->Edit1->text(), ui->Edit2->text())});
+    ui->Edit1->clear();
+    ui->Edit2->clear();
+    ui->Edit1->setFocus();
+}
+
+void TForm1::calculate(const std::vector<number::DbNumber> &numbers) {
+    QStringList lines;
+    for (number::DbNumber lok : numbers) {
+        lok.check = std::uint8_t(number::checkDigitOf(lok));
+        const QString loknummer = FormatLoknummer(lok);
+        ui->Label3->setText(loknummer);
+        ui->Label3->adjustSize();
+        const Working working = workingOf(lok);
+        for (QWidget *result : std::initializer_list<QWidget *>{ui->Label3, ui->Shape1}) {
+            result->setToolTip(working.html);
+            result->setAccessibleDescription(working.plain);
+        }
+        // Heard without moving the focus: a new accessible name is announced to assistive
+        // technology (QWidget sends the name's change event).
+        ui->Label3->setAccessibleName(QStringLiteral("Ergebnis: ") + loknummer);
+        lines << loknummer;
     }
-    // Heard without moving the focus: a new accessible name is announced to assistive
-    // technology (QWidget sends the name's change event).
-    ui->Label3->setAccessibleName(QStringLiteral("Ergebnis: ") + loknummer);
-    // Another copy of the program on the same history must not rewrite it between this append
-    // and this rewrite, or one of the two numbers would be lost.
+    if (lines.isEmpty())
+        return;
+    // Another copy of the program on the same history must not rewrite it between these
+    // appends and this rewrite, or one of the numbers would be lost.
     const auto lock = m_history.lock();
-    m_history.AppendToHistory(loknummer);
+    for (const QString &line : lines)
+        m_history.AppendToHistory(line);
     // The count is that of the list shown, also when the rewrite fails after the re-read; the
     // list stays where the user has scrolled it.
     const ListPlace place = listPlace();
@@ -365,10 +392,79 @@ void TForm1::ButtonRECHClick() {
         UpdateCountPanel();
     });
     m_model->reload(m_history, true);
-    ui->Edit1->clear();
-    ui->Edit2->clear();
-    ui->Edit1->setFocus();
 }
+
+#ifdef LOKNUMERATOR_PHOTOS
+void TForm1::openPhotos(const QStringList &paths) {
+    FotoFenster dialog(paths, this);
+    if (gui::execModal(&dialog) == QDialog::Accepted)
+        calculate(dialog.chosen());
+}
+
+QFileDialog *TForm1::photoDialog() {
+    if (OpenDialog1)
+        return OpenDialog1;
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("Fotos öffnen"));
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
+    OpenDialog1->setNameFilter(FotoFenster::nameFilter());
+    return OpenDialog1;
+}
+
+void TForm1::openPhotoFiles() {
+    QFileDialog *dialog = photoDialog();
+    if (gui::execModal(dialog) != QDialog::Accepted)
+        return;
+    const QStringList chosen = dialog->selectedFiles();
+    if (!chosen.isEmpty())
+        openPhotos(chosen);
+}
+
+namespace {
+
+// The photos and folders among what is dragged: local files only.
+QStringList draggedPhotos(const QMimeData *data) {
+    QStringList paths;
+    if (data && data->hasUrls())
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    return FotoFenster::photosAmong(paths);
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+    if (!draggedPhotos(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event) {
+    const QStringList photos = draggedPhotos(event->mimeData());
+    if (photos.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the file manager waits for it, and the dialog is modal.
+    QTimer::singleShot(0, this, [this, photos] { gui::guarded([&] { openPhotos(photos); }); });
+}
+
+// The fields would take a photo's path as text: photos dropped there go to the window.
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    const auto type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!draggedPhotos(drop->mimeData()).isEmpty()) {
+            if (type == QEvent::Drop)
+                dropEvent(drop);
+            else
+                drop->acceptProposedAction();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+#endif
 
 TForm1::ListPlace TForm1::listPlace() const {
     const QModelIndex top = ui->ListBox1->indexAt(QPoint(0, 0));

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "historyfile.h"
+#include "number.h"
 
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class HistoryModel;
 class QDialog;
@@ -35,6 +37,12 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+#ifdef LOKNUMERATOR_PHOTOS
+    // Photos dropped anywhere on the window, its fields too, are read for numbers.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+#endif
 
 private:
     void fitToFont();
@@ -51,16 +59,44 @@ private:
     bool ValidateField(QLineEdit *field);
     void rejectField(QLineEdit *field);
     void ButtonRECHClick();
+    // Computes each number's check digit from its groups, shows the last one's result and
+    // stores them all with one rewrite of the history.
+    void calculate(const std::vector<number::DbNumber> &numbers);
+#ifdef LOKNUMERATOR_PHOTOS
+    // The numbers on photos (files and folders), in the photo dialog; those it hands back are
+    // calculated.
+    void openPhotos(const QStringList &paths);
+    void openPhotoFiles();
+    QFileDialog *photoDialog();
+#endif
 
-    void Button2Click() { exportList(); }
-    void MenuItem1Click() { exportList(); }
-    void Button5Click() { printList(); }
-    void MenuItem2Click() { printList(); }
-    void Button3Click() { clearList(); }
-    void MenuItem3Click() { clearList(); }
-    void Button4Click() { searchWeb(); }
-    void MenuItem4Click() { searchWeb(); }
-    void MenuItem5Click() { copyEntry(); }
+    void Button2Click() {
+        exportList();
+    }
+    void MenuItem1Click() {
+        exportList();
+    }
+    void Button5Click() {
+        printList();
+    }
+    void MenuItem2Click() {
+        printList();
+    }
+    void Button3Click() {
+        clearList();
+    }
+    void MenuItem3Click() {
+        clearList();
+    }
+    void Button4Click() {
+        searchWeb();
+    }
+    void MenuItem4Click() {
+        searchWeb();
+    }
+    void MenuItem5Click() {
+        copyEntry();
+    }
 
     // Where the list is scrolled to: the entry at its top, the one before it, and the scroll
     // bar's value; and the entry selected.
@@ -89,6 +125,7 @@ private:
     QMenu *PopupMenu1;
     // Built on the first export: a file dialog takes as long to build as the rest of the window.
     QFileDialog *SaveDialog1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
     QTimer *Timer1;
     QDialog *m_about = nullptr;
     QString UserName;

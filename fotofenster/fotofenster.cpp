@@ -1,0 +1,201 @@
+// The dialog of numbers read off photos.
+#include "fotofenster.h"
+
+#include "errorboundary.h"
+#include "messages.h"
+#include "ui_fotofenster.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPushButton>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <numeric>
+
+using gui::guard;
+
+namespace {
+
+// Each reader holds a recogniser of its own (about 30 MB); four read a dozen photos in a few
+// seconds without taking the machine's memory.
+constexpr int kMostReaders = 4;
+
+// Where a number read goes in the history: a DB number, or the DB number of a German
+// traction unit's EVN.
+std::optional<number::DbNumber> dbNumberOf(const number::Number &n) {
+    if (const auto *db = std::get_if<number::DbNumber>(&n))
+        return *db;
+    const auto &evn = std::get<number::Evn>(n);
+    if (!number::whyNoDbNumber(evn).empty())
+        return std::nullopt;
+    return number::toDb(evn);
+}
+
+// The crop in a box of the list's icon size, so that every row's text begins at one place.
+QIcon iconOf(const QImage &crop, const QSize &box) {
+    QPixmap icon(box);
+    icon.fill(Qt::transparent);
+    const QImage fitted = crop.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter(&icon).drawImage((box.width() - fitted.width()) / 2,
+                              (box.height() - fitted.height()) / 2, fitted);
+    return QIcon(icon);
+}
+
+} // namespace
+
+FotoFenster::FotoFenster(const QStringList &paths, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::FotoFenster>())
+    , m_photos(photo::photosIn(paths)) {
+    ui->setupUi(this);
+    m_rows.assign(std::size_t(m_photos.size()), -1);
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMostReaders));
+    connect(ui->ButtonUebernehmen, &QPushButton::clicked, this,
+            guard(this, &FotoFenster::ButtonUebernehmenClick));
+    connect(ui->ButtonAbbrechen, &QPushButton::clicked, this,
+            guard(this, &FotoFenster::ButtonAbbrechenClick));
+    connect(ui->ListView1, &QListWidget::itemChanged, this,
+            guard(this, &FotoFenster::updateButtons));
+    connect(&m_watcher, &QFutureWatcherBase::progressRangeChanged, ui->ProgressBar1,
+            &QProgressBar::setRange);
+    connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, ui->ProgressBar1,
+            &QProgressBar::setValue);
+    connect(&m_watcher, &QFutureWatcherBase::resultReadyAt, this,
+            [this](int index) { gui::guarded([this, index] { addResult(index); }); });
+    connect(&m_watcher, &QFutureWatcherBase::finished, this,
+            guard(this, &FotoFenster::finishReading));
+    ui->ProgressBar1->setRange(0, int(m_photos.size()));
+    updateButtons();
+    m_watcher.setFuture(QtConcurrent::mapped(&m_pool, m_photos, [this](const QString &path) {
+        return photo::readPhotoFile(path, true, &m_stop);
+    }));
+}
+
+FotoFenster::~FotoFenster() {
+    stopReading();
+    m_pool.waitForDone();
+}
+
+void FotoFenster::stopReading() {
+    m_stop = true;
+    m_watcher.cancel();
+}
+
+bool FotoFenster::finished() const {
+    return m_finished;
+}
+
+QStringList FotoFenster::photosAmong(const QStringList &paths) {
+    QStringList out;
+    for (const QString &path : paths)
+        if (QFileInfo(path).isDir() || photo::PhotoReader::isPhotoName(path))
+            out << path;
+    return out;
+}
+
+QString FotoFenster::nameFilter() {
+    QStringList patterns{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                         QStringLiteral("*.png")};
+    if (QImageReader::supportedImageFormats().contains("heic"))
+        patterns << QStringLiteral("*.heic");
+    return QStringLiteral("Fotos (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+// The rows of one photo, in the list in the order of the photos whatever order they are read in.
+void FotoFenster::addResult(int index) {
+    const photo::PhotoFile file = m_watcher.resultAt(index);
+    int row = 0;
+    for (int i = 0; i < index; ++i)
+        row += std::max(0, m_rows[std::size_t(i)]);
+    const QString name = QFileInfo(file.path).fileName();
+    const QString where = QDir::toNativeSeparators(file.path);
+    const QSignalBlocker quiet(ui->ListView1);
+    int added = 0;
+    if (!file.error.isEmpty()) {
+        auto *item = new QListWidgetItem(file.error);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setToolTip(where);
+        ui->ListView1->insertItem(row + added++, item);
+        ++m_unreadable;
+    }
+    for (std::size_t k = 0; k < file.numbers.size(); ++k) {
+        const photo::PhotoNumber &n = file.numbers[k];
+        const std::optional<number::DbNumber> db = dbNumberOf(n.read.number);
+        QString verdict = QString::fromStdString(photo::verdictText(n.read));
+        QString text = QString::fromStdString(number::format(n.read.number));
+        if (db && std::holds_alternative<number::Evn>(n.read.number))
+            text += QStringLiteral(" (%1)").arg(QString::fromStdString(number::format(*db)));
+        if (!db)
+            verdict =
+                QStringLiteral("keine DB-Nummer: ") +
+                QString::fromStdString(number::whyNoDbNumber(std::get<number::Evn>(n.read.number)));
+        auto *item =
+            new QListWidgetItem(iconOf(file.crops[k], ui->ListView1->iconSize()),
+                                text + QLatin1Char('\n') + verdict + QLatin1Char('\n') + name);
+        item->setToolTip(where);
+        if (db) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(n.read.sure ? Qt::Checked : Qt::Unchecked);
+            item->setData(Qt::UserRole, QString::fromStdString(number::format(*db)));
+        } else {
+            item->setFlags(Qt::ItemIsEnabled);
+        }
+        ui->ListView1->insertItem(row + added++, item);
+        (n.read.sure ? m_sure : m_unsure) += 1;
+    }
+    m_rows[std::size_t(index)] = added;
+    updateButtons();
+}
+
+void FotoFenster::finishReading() {
+    m_finished = true;
+    const qsizetype read =
+        std::count_if(m_rows.begin(), m_rows.end(), [](int rows) { return rows >= 0; });
+    QString status = QStringLiteral("%1 von %2 Fotos gelesen: %3 sicher, %4 unsicher")
+                         .arg(read - m_unreadable)
+                         .arg(m_photos.size())
+                         .arg(m_sure)
+                         .arg(m_unsure);
+    if (m_sure + m_unsure == 0 && read > 0)
+        status = QStringLiteral("Auf %1 Fotos ist keine Loknummer zu lesen.").arg(read);
+    ui->Label2->setText(status);
+    ui->ProgressBar1->setValue(ui->ProgressBar1->maximum());
+    updateButtons();
+    emit readingFinished();
+}
+
+void FotoFenster::updateButtons() {
+    ui->ButtonUebernehmen->setEnabled(!chosen().empty());
+}
+
+std::vector<number::DbNumber> FotoFenster::chosen() const {
+    std::vector<number::DbNumber> out;
+    for (int i = 0; i < ui->ListView1->count(); ++i) {
+        const QListWidgetItem *item = ui->ListView1->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        const number::Parsed parsed =
+            number::parse(item->data(Qt::UserRole).toString().toStdString());
+        if (const auto *db =
+                parsed.number ? std::get_if<number::DbNumber>(&*parsed.number) : nullptr)
+            out.push_back(*db);
+    }
+    return out;
+}
+
+// However the dialog closes (a button, Escape, the title bar), photos not yet read are no
+// longer read; the numbers ticked so far are what "Übernehmen" takes.
+void FotoFenster::done(int result) {
+    stopReading();
+    QDialog::done(result);
+}
+
+void FotoFenster::ButtonUebernehmenClick() {
+    accept();
+}
+
+void FotoFenster::ButtonAbbrechenClick() {
+    reject();
+}

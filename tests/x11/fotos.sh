@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Numbers from photos in the real program: Ctrl+O, photos picked in the file dialog, the photo
+# dialog lists what it read, Enter takes the ticked ones into the history.
+source "$(dirname "$0")/lib.sh"
+start_x
+
+fotos="$(cd "$(dirname "$0")/../support/fotos/bilder" && pwd)"
+dir="$WORK/Programm"
+copy_program "$dir"
+start_program "$dir"
+win=$(wait_window "Loknumerator 1.1.0")
+xdotool windowfocus --sync "$win"
+xdotool key ctrl+o
+picker=$(wait_window "Fotos öffnen")
+type_text "$picker" "$fotos/"
+xdotool key Return
+sleep 0.5
+type_text "$picker" '"0002-klar.jpg" "0000-falsch.jpg" "0001-mittel.jpg" "0003-klar.jpg"'
+xdotool key Return
+dialog=$(wait_window "Nummern aus Fotos")
+# The reading ends with the status line; the list is then whole.
+sleep 3
+if [ -n "${LOK_SHOTS:-}" ]; then
+    import -window "$dialog" "$LOK_SHOTS/fotofenster.png"
+fi
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+wait_for_content "$dir/Statistik.log" '156 023-4\r\n163 779-2\r\n272 572-9\r\n'
+kill "$PROGRAM"
+echo "1 passed, 0 failed"
