@@ -1,7 +1,7 @@
 # bash completion for loknummer: its commands, each command's options, files where files go.
 _loknummer() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="check evn solve explain find"
+    local commands="check evn solve explain find foto"
     local command="" word
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         case " $commands " in *" $word "*) command=$word; break ;; esac
@@ -26,7 +26,7 @@ _loknummer() {
             COMPREPLY=($(compgen -W "--type --help" -- "$cur"))
         fi
         ;;
-    find)
+    find | foto)
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--csv --help" -- "$cur"))
         else
