@@ -2,10 +2,14 @@
 # Builds the program and runs its benchmarks.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev python3-stdnum time
+need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev python3-stdnum time util-linux
 build_in "$ROOT/build" >/dev/null
 "$ROOT/build/bin/bench_history" "$@"
 "$ROOT/build/bin/bench_readmemory"
 "$ROOT/build/bin/bench_start"
 "$ROOT/build/bin/bench_window"
 "$ROOT/bench/cli.sh" "$ROOT/build/bin"
+# The photo reader: one reader on one core, then a reader on every core, then one reader's memory.
+taskset -c 0 "$ROOT/build/bin/bench_photo" --benchmark_filter=OneReader
+"$ROOT/build/bin/bench_photo" --benchmark_filter=EveryCore
+"$ROOT/build/bin/bench_photo" --memory

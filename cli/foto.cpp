@@ -11,6 +11,7 @@
 #include "photofiles.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #endif
 
@@ -34,8 +35,10 @@ int runFoto(const std::vector<std::string> &given, bool csv) {
         fail("in " + printable(joined(given)) + " ist kein Foto (JPEG, PNG)");
         return kUsage;
     }
+    // A pool of its own: its threads, and their readers, end before the program does.
+    QThreadPool pool;
     const QFuture<photo::PhotoFile> reads = QtConcurrent::mapped(
-        photos, [](const QString &path) { return photo::readPhotoFile(path, false); });
+        &pool, photos, [](const QString &path) { return photo::readPhotoFile(path, false); });
     long long sure = 0;
     long long unsure = 0;
     bool unreadable = false;

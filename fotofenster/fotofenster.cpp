@@ -18,8 +18,8 @@ using gui::guard;
 
 namespace {
 
-// Each reader holds a recogniser of its own (about 30 MB); four read a dozen photos in a few
-// seconds without taking the machine's memory.
+// Each reader holds a recogniser of its own (about 50 MB at its peak); four read a dozen photos in
+// a few seconds without taking the machine's memory.
 constexpr int kMostReaders = 4;
 
 // Where a number read goes in the history: a DB number, or the DB number of a German

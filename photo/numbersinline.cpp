@@ -58,7 +58,9 @@ LineNumber wrongCheckDigit(const N &n, const LineRead &line,
     for (std::size_t k = 1; k <= n.body.size(); ++k)
         if (line.confidence[places[k]] < line.confidence[places[least]])
             least = k;
-    return {n, false, "Kontrollziffer falsch", number::Number(mendedAt(n, least))};
+    LineNumber wrong{n, false, "Kontrollziffer falsch", {}};
+    wrong.suggestion.emplace(std::in_place_type<N>, mendedAt(n, least));
+    return wrong;
 }
 
 } // namespace

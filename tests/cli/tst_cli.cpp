@@ -555,9 +555,9 @@ void TestCli::photos() {
     const QDir dir(m_dir.path());
     QVERIFY(dir.mkpath(QStringLiteral("Fotos")));
     for (const auto &[from, to] :
-         {std::pair{"0001-mittel.jpg", "Fotos/b.jpg"}, std::pair{"0002-klar.jpg", "Fotos/a.jpg"},
-          std::pair{"0000-falsch.jpg", "falsch.jpg"}})
-        QVERIFY(QFile::copy(QStringLiteral(LOK_FOTOS_DIR "/") + QLatin1String(from),
+         {std::pair{"0001-moderate.jpg", "Fotos/b.jpg"}, std::pair{"0002-clear.jpg", "Fotos/a.jpg"},
+          std::pair{"0000-wrong.jpg", "falsch.jpg"}})
+        QVERIFY(QFile::copy(QStringLiteral(LOK_PHOTOS_DIR "/") + QLatin1String(from),
                             dir.filePath(QLatin1String(to))));
     QFile text(dir.filePath(QStringLiteral("kaputt.jpg")));
     QVERIFY(text.open(QIODevice::WriteOnly));

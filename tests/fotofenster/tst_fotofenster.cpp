@@ -16,7 +16,7 @@
 namespace {
 
 QString fixture(const char *name) {
-    return QStringLiteral(LOK_FOTOS_DIR "/") + QLatin1String(name);
+    return QStringLiteral(LOK_PHOTOS_DIR "/") + QLatin1String(name);
 }
 
 // What a file manager drags: the files' addresses, and their paths as text.
@@ -123,7 +123,7 @@ void TestFotoFenster::dropOnTheWindowStoresTheTickedOnes() {
     QWidget *on = target.isEmpty() ? static_cast<QWidget *>(m_window.get())
                                    : control<QLineEdit>(qPrintable(target));
     QVERIFY(drop(
-        on, {fixture("0002-klar.jpg"), fixture("0000-falsch.jpg"), fixture("0001-mittel.jpg")}));
+        on, {fixture("0002-clear.jpg"), fixture("0000-wrong.jpg"), fixture("0001-moderate.jpg")}));
     QTRY_COMPARE(m_dialogs, 1);
     QCOMPARE(m_rows.size(), 3);
     QCOMPARE(m_rows[0], QStringLiteral("x 163 779-2\nsicher"));
@@ -148,13 +148,13 @@ void TestFotoFenster::anUnsureOneTickedIsCalculated() {
         QTest::mouseClick(support::control<QPushButton>(dialog, "ButtonUebernehmen"),
                           Qt::LeftButton);
     });
-    QVERIFY(drop(m_window.get(), {fixture("0000-falsch.jpg")}));
+    QVERIFY(drop(m_window.get(), {fixture("0000-wrong.jpg")}));
     QTRY_COMPARE(historyBytes(), QByteArray("283 311-9\r\n"));
 }
 
 void TestFotoFenster::ctrlOPicksPhotos() {
     startWindow();
-    m_modal->fileNames = QStringList{fixture("0003-klar.jpg")};
+    m_modal->fileNames = QStringList{fixture("0003-clear.jpg")};
     answerPhotoDialog([](FotoFenster *dialog) { dialog->accept(); });
     QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(m_dialogs, 1);
@@ -170,7 +170,7 @@ void TestFotoFenster::abbrechenStopsAndStoresNothing() {
     startWindow();
     QStringList many;
     for (int i = 0; i < 60; ++i)
-        many << fixture("0002-klar.jpg");
+        many << fixture("0002-clear.jpg");
     int read = -1;
     m_modal->otherDialog = [&](QDialog *dialog) {
         auto *fotos = qobject_cast<FotoFenster *>(dialog);

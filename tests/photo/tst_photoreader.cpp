@@ -15,7 +15,7 @@ namespace {
 
 // The generated photos in the tests, with their truth: file, level, number.
 QList<QStringList> truth() {
-    QFile file(QStringLiteral(LOK_FOTOS_DIR "/wahrheit.tsv"));
+    QFile file(QStringLiteral(LOK_PHOTOS_DIR "/truth.tsv"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         qFatal("%s", qPrintable(file.errorString()));
     QList<QStringList> rows;
@@ -25,7 +25,7 @@ QList<QStringList> truth() {
 }
 
 QString fixture(const QString &name) {
-    return QStringLiteral(LOK_FOTOS_DIR "/") + name;
+    return QStringLiteral(LOK_PHOTOS_DIR "/") + name;
 }
 
 QStringList readsOf(const std::vector<photo::PhotoNumber> &numbers) {
@@ -68,9 +68,9 @@ void TestPhotoReader::generatedPhotos() {
     QFETCH(QString, level);
     QFETCH(QString, number);
     const QStringList reads = readsOf(m_reader.read(photo::PhotoReader::load(fixture(file))));
-    if (level == QLatin1String("klar") || level == QLatin1String("mittel")) {
+    if (level == QLatin1String("clear") || level == QLatin1String("moderate")) {
         QCOMPARE(reads, QStringList{number + QStringLiteral("\tsicher")});
-    } else if (level == QLatin1String("falsch")) {
+    } else if (level == QLatin1String("wrong")) {
         // Read, but not taken for sure: the suggestion follows the verdict.
         QCOMPARE(reads.size(), 1);
         QVERIFY2(reads[0].startsWith(number + QStringLiteral("\tunsicher: Kontrollziffer falsch, "
@@ -87,7 +87,7 @@ void TestPhotoReader::generatedPhotos() {
 // A phone held upright stores its photo sideways, with an Exif tag that says how to turn it
 // (orientation 6: turn a quarter clockwise).
 void TestPhotoReader::uprightByOrientationTag() {
-    const QImage upright = photo::PhotoReader::load(fixture(QStringLiteral("0002-klar.jpg")));
+    const QImage upright = photo::PhotoReader::load(fixture(QStringLiteral("0002-clear.jpg")));
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     QVERIFY(buffer.open(QIODevice::WriteOnly));
@@ -116,7 +116,7 @@ void TestPhotoReader::uprightByOrientationTag() {
 
 // The place is where the number is, for its crop: within the photo, as high as its row.
 void TestPhotoReader::placeIsTheNumbersRow() {
-    const QImage image = photo::PhotoReader::load(fixture(QStringLiteral("0000-klar.jpg")));
+    const QImage image = photo::PhotoReader::load(fixture(QStringLiteral("0000-clear.jpg")));
     const std::vector<photo::PhotoNumber> numbers = m_reader.read(image);
     QCOMPARE(numbers.size(), std::size_t(1));
     const QRect place = numbers[0].place;
@@ -125,7 +125,7 @@ void TestPhotoReader::placeIsTheNumbersRow() {
              qPrintable(QString::number(place.height())));
     QVERIFY(place.width() > 3 * place.height());
     const photo::PhotoFile file =
-        photo::readPhotoFile(fixture(QStringLiteral("0000-klar.jpg")), true);
+        photo::readPhotoFile(fixture(QStringLiteral("0000-clear.jpg")), true);
     QCOMPARE(file.crops.size(), std::size_t(1));
     QVERIFY(!file.crops[0].isNull());
 }
@@ -181,8 +181,9 @@ void TestPhotoReader::photosOfAFolderByName() {
 
 void TestPhotoReader::stopEndsTheReading() {
     const std::atomic_bool stop{true};
-    QVERIFY(m_reader.read(photo::PhotoReader::load(fixture(QStringLiteral("0000-klar.jpg"))), &stop)
-                .empty());
+    QVERIFY(
+        m_reader.read(photo::PhotoReader::load(fixture(QStringLiteral("0000-clear.jpg"))), &stop)
+            .empty());
 }
 
 QTEST_GUILESS_MAIN(TestPhotoReader)

@@ -1,7 +1,7 @@
 // Generated photos of locomotive sides: a body in a railway's colour with windows, stripes and
 // grilles, other texts with digits in them (dates, weights, lengths), and the number painted on
 // the body or on a plate; then the camera's tilt and skew, blur, noise, glare and dirt.
-#include "fotogenerator.h"
+#include "photogenerator.h"
 
 #include "number.h"
 
@@ -13,7 +13,7 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 
-namespace fotos {
+namespace support {
 
 namespace {
 
@@ -44,13 +44,13 @@ struct Conditions {
     bool blemishes;               // glare and dirt
 };
 
-Conditions conditionsOf(Level level) {
+Conditions conditionsOf(PhotoLevel level) {
     switch (level) {
-    case Level::Klar:
+    case PhotoLevel::Clear:
         return {0.04, 0.10, 2, 0, 0.3, 0.6, 2, 92, false};
-    case Level::Mittel:
+    case PhotoLevel::Moderate:
         return {0.03, 0.08, 8, 0.08, 0.6, 1.1, 5, 75, false};
-    case Level::Schwer:
+    case PhotoLevel::Hard:
         break;
     }
     return {0.02, 0.04, 8, 0.15, 1.1, 1.6, 10, 50, true};
@@ -187,23 +187,23 @@ void blemish(QPainter &p, Dice &dice, const QSize &size) {
 
 } // namespace
 
-QString levelName(Level level) {
+QString levelName(PhotoLevel level) {
     switch (level) {
-    case Level::Klar:
-        return QStringLiteral("klar");
-    case Level::Mittel:
-        return QStringLiteral("mittel");
-    case Level::Schwer:
+    case PhotoLevel::Clear:
+        return QStringLiteral("clear");
+    case PhotoLevel::Moderate:
+        return QStringLiteral("moderate");
+    case PhotoLevel::Hard:
         break;
     }
-    return QStringLiteral("schwer");
+    return QStringLiteral("hard");
 }
 
-Photo generate(int index, Level level, bool wrongCheckDigit) {
+GeneratedPhoto generatePhoto(int index, PhotoLevel level, bool wrongCheckDigit) {
     Dice dice(unsigned(index) * 3u + unsigned(level) + 1u);
     const Conditions c = conditionsOf(level);
     const QSize size = dice.below(4) == 0 ? QSize(1200, 1600) : QSize(1600, 1067);
-    Photo photo;
+    GeneratedPhoto photo;
     photo.number = numberFor(dice, dice.below(3) == 0, wrongCheckDigit);
     photo.jpegQuality = c.quality;
     photo.image = QImage(size, QImage::Format_RGB32);
@@ -236,4 +236,4 @@ Photo generate(int index, Level level, bool wrongCheckDigit) {
     return photo;
 }
 
-} // namespace fotos
+} // namespace support

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 
-fotos="$(cd "$(dirname "$0")/../support/fotos/bilder" && pwd)"
+fotos="$(cd "$(dirname "$0")/../support/photos/images" && pwd)"
 dir="$WORK/Programm"
 copy_program "$dir"
 start_program "$dir"
@@ -15,7 +15,7 @@ picker=$(wait_window "Fotos öffnen")
 type_text "$picker" "$fotos/"
 xdotool key Return
 sleep 0.5
-type_text "$picker" '"0002-klar.jpg" "0000-falsch.jpg" "0001-mittel.jpg" "0003-klar.jpg"'
+type_text "$picker" '"0002-clear.jpg" "0000-wrong.jpg" "0001-moderate.jpg" "0003-clear.jpg"'
 xdotool key Return
 dialog=$(wait_window "Nummern aus Fotos")
 # The reading ends with the status line; the list is then whole.
