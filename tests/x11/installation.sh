@@ -8,7 +8,7 @@ start_x
 
 prefix="$WORK/Loknumerator 1.1.0"
 cmake --install "$BIN/.." --prefix "$prefix" >/dev/null
-expected="LICENSE.txt add-to-menu.sh loknumerator loknumerator.1 loknumerator.desktop loknumerator.desktop.in loknumerator.png loknummer loknummer.1 "
+expected="LICENSE.txt LIESMICH.txt add-to-menu.sh loknumerator loknumerator.1 loknumerator.desktop loknumerator.desktop.in loknumerator.png loknummer loknummer.1 "
 [ "$(cd "$prefix" && LC_ALL=C ls -A | tr '\n' ' ')" = "$expected" ] || fail "installed: $(ls -A "$prefix")"
 grep -qxF "$prefix/loknumerator.desktop" "$BIN/../install_manifest.txt" || fail "the entry is not in the manifest"
 [ "$("$prefix/loknummer" 103 245)" = "103 245-7" ] || fail "the installed loknummer does not compute"
