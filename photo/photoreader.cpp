@@ -4,11 +4,14 @@
 #include "photoreader.h"
 
 #include "errors.h"
+#include "safewrite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <numeric>
 #include <omp.h>
@@ -22,6 +25,8 @@ namespace {
 // The photo is worked on at about this size (the long side, in pixels): enough for a number
 // of 2 % of its height, and quick.
 constexpr double kWorkingSize = 1600;
+// Larger photos are decoded at this size (the long side): twice the working size.
+constexpr int kLargestDecoded = 3200;
 // Rows are straightened to this text height (pixels), where Tesseract reads best.
 constexpr double kTextHeight = 40;
 
@@ -273,13 +278,38 @@ std::vector<PhotoNumber> PhotoReader::read(const QImage &photo, const std::atomi
 }
 
 QImage PhotoReader::load(const QString &path) {
-    QImageReader reader(path);
+    const auto cannotRead = [&path](const QString &why) {
+        return FileError(QStringLiteral("%1 kann nicht gelesen werden: %2")
+                             .arg(QDir::toNativeSeparators(path), why));
+    };
+    if (QFileInfo(path).isDir())
+        throw cannotRead(QStringLiteral("ist ein Ordner"));
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+        throw cannotRead(systemReason(file, errno));
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw FileError(QStringLiteral("%1 kann nicht gelesen werden: %2")
-                            .arg(QDir::toNativeSeparators(path), reader.errorString()));
-    return image;
+    // A phone's photo of 50 megapixels is decoded at a fraction of its size (JPEG decodes so
+    // directly): the reading works at kWorkingSize, and several readers at once stay small.
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > kLargestDecoded)
+        reader.setScaledSize(size.scaled(kLargestDecoded, kLargestDecoded, Qt::KeepAspectRatio));
+    errno = 0;
+    const QImage image = reader.read();
+    if (!image.isNull())
+        return image;
+    switch (reader.error()) {
+    case QImageReader::UnsupportedFormatError:
+        throw cannotRead(QStringLiteral("kein Foto in einem Format, das das Programm liest "
+                                        "(JPEG, PNG)"));
+    case QImageReader::InvalidDataError:
+        throw cannotRead(QStringLiteral("die Bilddaten sind unvollständig oder beschädigt"));
+    case QImageReader::DeviceError:
+        throw cannotRead(systemReason(file, errno));
+    default:
+        throw cannotRead(reader.errorString());
+    }
 }
 
 bool PhotoReader::isPhotoName(const QString &path) {

@@ -3,6 +3,7 @@
 // photos upright by their orientation tag; folders, unreadable files, stopping.
 #include "errors.h"
 #include "photofiles.h"
+#include "systemreason.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -48,6 +50,7 @@ private slots:
     void placeIsTheNumbersRow();
     void unreadableFiles_data();
     void unreadableFiles();
+    void largePhotoDecodedSmaller();
     void photosOfAFolderByName();
     void stopEndsTheReading();
 
@@ -132,14 +135,21 @@ void TestPhotoReader::placeIsTheNumbersRow() {
 
 void TestPhotoReader::unreadableFiles_data() {
     QTest::addColumn<QByteArray>("content"); // empty: no such file
-    QTest::newRow("text named .jpg") << QByteArray("103 245-7\n");
-    QTest::newRow("cut-off jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
-    QTest::newRow("missing") << QByteArray();
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text named .jpg")
+        << QByteArray("103 245-7\n")
+        << QStringLiteral("kein Foto in einem Format, das das Programm liest (JPEG, PNG)");
+    QTest::newRow("cut-off jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)
+                                  << QStringLiteral("die Bilddaten sind unvollständig oder "
+                                                    "beschädigt");
+    QTest::newRow("missing") << QByteArray() << support::systemReason(ENOENT);
 }
 
-// A file that is no photo gives a message that names it; the file stays as it was.
+// A file that is no photo gives a message that names it and says why, in German or in the
+// system's words; the file stays as it was.
 void TestPhotoReader::unreadableFiles() {
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Lok ä.jpg"));
     if (!content.isEmpty()) {
@@ -147,22 +157,34 @@ void TestPhotoReader::unreadableFiles() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    const QString message =
+        QDir::toNativeSeparators(path) + QStringLiteral(" kann nicht gelesen werden: ") + reason;
     try {
         photo::PhotoReader::load(path);
         QFAIL("no error");
     } catch (const FileError &e) {
-        QVERIFY2(e.message().startsWith(QDir::toNativeSeparators(path) +
-                                        QStringLiteral(" kann nicht gelesen werden: ")),
-                 qPrintable(e.message()));
+        QCOMPARE(e.message(), message);
     }
     const photo::PhotoFile read = photo::readPhotoFile(path, true);
-    QVERIFY(read.error.contains(QStringLiteral("Lok ä.jpg")));
+    QCOMPARE(read.error, message);
     QVERIFY(read.numbers.empty());
     if (!content.isEmpty()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
+}
+
+// A phone's photo of many megapixels is decoded smaller, and read the same.
+void TestPhotoReader::largePhotoDecodedSmaller() {
+    const QImage photo = photo::PhotoReader::load(fixture(QStringLiteral("0002-clear.jpg")));
+    QTemporaryDir dir;
+    const QString large = dir.filePath(QStringLiteral("IMG_0002.jpg"));
+    QVERIFY(photo.scaled(photo.size() * 5, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .save(large, "jpeg", 85));
+    const QImage read = photo::PhotoReader::load(large);
+    QCOMPARE(std::max(read.width(), read.height()), 3200);
+    QCOMPARE(readsOf(m_reader.read(read)), QStringList{QStringLiteral("163 779-2\tsicher")});
 }
 
 void TestPhotoReader::photosOfAFolderByName() {
