@@ -158,8 +158,11 @@ void FotoFenster::finishReading() {
                          .arg(m_photos.size())
                          .arg(m_sure)
                          .arg(m_unsure);
-    if (m_sure + m_unsure == 0 && read > 0)
-        status = QStringLiteral("Auf %1 Fotos ist keine Loknummer zu lesen.").arg(read);
+    if (m_sure + m_unsure == 0 && read > m_unreadable)
+        status = read - m_unreadable == 1
+                     ? QStringLiteral("Auf dem Foto ist keine Loknummer zu lesen.")
+                     : QStringLiteral("Auf %1 Fotos ist keine Loknummer zu lesen.")
+                           .arg(read - m_unreadable);
     ui->Label2->setText(status);
     ui->ProgressBar1->setValue(ui->ProgressBar1->maximum());
     updateButtons();
