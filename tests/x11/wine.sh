@@ -17,6 +17,17 @@ export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all LANG=de_DE.UTF-8 LC_ALL=de_DE.UT
 printf '<fontconfig><include>/etc/fonts/fonts.conf</include><dir>/usr/share/wine/fonts</dir><cachedir>%s</cachedir></fontconfig>\n' \
     "$WORK/fontcache" >"$WORK/fonts.conf"
 export FONTCONFIG_FILE="$WORK/fonts.conf"
+# The Wine server outlives the program and writes its registry into the prefix as it ends: it is
+# ended and waited for before the folder goes.
+end_wine() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w 2>/dev/null || true
+    cleanup
+}
+trap end_wine EXIT
 
 dir="$WORK/Meine Loks"
 mkdir -p "$dir"
