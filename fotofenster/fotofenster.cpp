@@ -45,27 +45,23 @@ QIcon iconOf(const QImage &crop, const QSize &box) {
 
 } // namespace
 
-FotoFenster::FotoFenster(const QStringList &paths, QWidget *parent)
+TForm3::TForm3(const QStringList &paths, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::FotoFenster>())
+    , ui(std::make_unique<Ui::TForm3>())
     , m_photos(photo::photosIn(paths)) {
     ui->setupUi(this);
     m_rows.assign(std::size_t(m_photos.size()), -1);
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMostReaders));
-    connect(ui->ButtonUebernehmen, &QPushButton::clicked, this,
-            guard(this, &FotoFenster::ButtonUebernehmenClick));
-    connect(ui->ButtonAbbrechen, &QPushButton::clicked, this,
-            guard(this, &FotoFenster::ButtonAbbrechenClick));
-    connect(ui->ListView1, &QListWidget::itemChanged, this,
-            guard(this, &FotoFenster::updateButtons));
+    connect(ui->Button1, &QPushButton::clicked, this, guard(this, &TForm3::Button1Click));
+    connect(ui->Button2, &QPushButton::clicked, this, guard(this, &TForm3::Button2Click));
+    connect(ui->ListView1, &QListWidget::itemChanged, this, guard(this, &TForm3::updateButtons));
     connect(&m_watcher, &QFutureWatcherBase::progressRangeChanged, ui->ProgressBar1,
             &QProgressBar::setRange);
     connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, ui->ProgressBar1,
             &QProgressBar::setValue);
     connect(&m_watcher, &QFutureWatcherBase::resultReadyAt, this,
             [this](int index) { gui::guarded([this, index] { addResult(index); }); });
-    connect(&m_watcher, &QFutureWatcherBase::finished, this,
-            guard(this, &FotoFenster::finishReading));
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, guard(this, &TForm3::finishReading));
     ui->ProgressBar1->setRange(0, int(m_photos.size()));
     updateButtons();
     m_watcher.setFuture(QtConcurrent::mapped(&m_pool, m_photos, [this](const QString &path) {
@@ -73,21 +69,21 @@ FotoFenster::FotoFenster(const QStringList &paths, QWidget *parent)
     }));
 }
 
-FotoFenster::~FotoFenster() {
+TForm3::~TForm3() {
     stopReading();
     m_pool.waitForDone();
 }
 
-void FotoFenster::stopReading() {
+void TForm3::stopReading() {
     m_stop = true;
     m_watcher.cancel();
 }
 
-bool FotoFenster::finished() const {
+bool TForm3::finished() const {
     return m_finished;
 }
 
-QStringList FotoFenster::photosAmong(const QStringList &paths) {
+QStringList TForm3::photosAmong(const QStringList &paths) {
     QStringList out;
     for (const QString &path : paths)
         if (QFileInfo(path).isDir() || photo::PhotoReader::isPhotoName(path))
@@ -95,7 +91,7 @@ QStringList FotoFenster::photosAmong(const QStringList &paths) {
     return out;
 }
 
-QString FotoFenster::nameFilter() {
+QString TForm3::nameFilter() {
     QStringList patterns{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
                          QStringLiteral("*.png")};
     if (QImageReader::supportedImageFormats().contains("heic"))
@@ -104,7 +100,7 @@ QString FotoFenster::nameFilter() {
 }
 
 // The rows of one photo, in the list in the order of the photos whatever order they are read in.
-void FotoFenster::addResult(int index) {
+void TForm3::addResult(int index) {
     const photo::PhotoFile file = m_watcher.resultAt(index);
     int row = 0;
     for (int i = 0; i < index; ++i)
@@ -149,7 +145,7 @@ void FotoFenster::addResult(int index) {
     updateButtons();
 }
 
-void FotoFenster::finishReading() {
+void TForm3::finishReading() {
     m_finished = true;
     const qsizetype read =
         std::count_if(m_rows.begin(), m_rows.end(), [](int rows) { return rows >= 0; });
@@ -169,11 +165,11 @@ void FotoFenster::finishReading() {
     emit readingFinished();
 }
 
-void FotoFenster::updateButtons() {
-    ui->ButtonUebernehmen->setEnabled(!chosen().empty());
+void TForm3::updateButtons() {
+    ui->Button1->setEnabled(!chosen().empty());
 }
 
-std::vector<number::DbNumber> FotoFenster::chosen() const {
+std::vector<number::DbNumber> TForm3::chosen() const {
     std::vector<number::DbNumber> out;
     for (int i = 0; i < ui->ListView1->count(); ++i) {
         const QListWidgetItem *item = ui->ListView1->item(i);
@@ -190,15 +186,15 @@ std::vector<number::DbNumber> FotoFenster::chosen() const {
 
 // However the dialog closes (a button, Escape, the title bar), photos not yet read are no
 // longer read; the numbers ticked so far are what "Übernehmen" takes.
-void FotoFenster::done(int result) {
+void TForm3::done(int result) {
     stopReading();
     QDialog::done(result);
 }
 
-void FotoFenster::ButtonUebernehmenClick() {
+void TForm3::Button1Click() {
     accept();
 }
 
-void FotoFenster::ButtonAbbrechenClick() {
+void TForm3::Button2Click() {
     reject();
 }

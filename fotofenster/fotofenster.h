@@ -13,16 +13,16 @@
 #include <vector>
 
 namespace Ui {
-class FotoFenster;
+class TForm3;
 }
 
-class FotoFenster : public QDialog {
+class TForm3 : public QDialog {
     Q_OBJECT
 
 public:
     // Starts reading the photos (files, and the photos of folders) at once.
-    explicit FotoFenster(const QStringList &paths, QWidget *parent = nullptr);
-    ~FotoFenster() override;
+    explicit TForm3(const QStringList &paths, QWidget *parent = nullptr);
+    ~TForm3() override;
 
     // The DB numbers ticked, in the order of the list.
     std::vector<number::DbNumber> chosen() const;
@@ -46,10 +46,10 @@ private:
     void finishReading();
     void stopReading();
     void updateButtons();
-    void ButtonUebernehmenClick();
-    void ButtonAbbrechenClick();
+    void Button1Click();
+    void Button2Click();
 
-    std::unique_ptr<Ui::FotoFenster> ui;
+    std::unique_ptr<Ui::TForm3> ui;
     QStringList m_photos;
     // Its own threads, so that closing the dialog waits for none but its own readers.
     QThreadPool m_pool;

@@ -396,7 +396,7 @@ void TForm1::calculate(const std::vector<number::DbNumber> &numbers) {
 
 #ifdef LOKNUMERATOR_PHOTOS
 void TForm1::openPhotos(const QStringList &paths) {
-    FotoFenster dialog(paths, this);
+    TForm3 dialog(paths, this);
     if (gui::execModal(&dialog) == QDialog::Accepted)
         calculate(dialog.chosen());
 }
@@ -408,7 +408,7 @@ QFileDialog *TForm1::photoDialog() {
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
-    OpenDialog1->setNameFilter(FotoFenster::nameFilter());
+    OpenDialog1->setNameFilter(TForm3::nameFilter());
     return OpenDialog1;
 }
 
@@ -430,7 +430,7 @@ QStringList draggedPhotos(const QMimeData *data) {
         for (const QUrl &url : data->urls())
             if (url.isLocalFile())
                 paths << url.toLocalFile();
-    return FotoFenster::photosAmong(paths);
+    return TForm3::photosAmong(paths);
 }
 
 } // namespace

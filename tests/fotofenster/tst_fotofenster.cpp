@@ -44,7 +44,7 @@ bool drop(QWidget *target, const QStringList &paths) {
 }
 
 // Each row of the dialog's list: its text and whether it is ticked (or cannot be).
-QStringList rowsOf(const FotoFenster *dialog) {
+QStringList rowsOf(const TForm3 *dialog) {
     QStringList rows;
     const auto *list = support::control<QListWidget>(dialog, "ListView1");
     for (int i = 0; i < list->count(); ++i) {
@@ -59,7 +59,7 @@ QStringList rowsOf(const FotoFenster *dialog) {
 
 } // namespace
 
-class TestFotoFenster : public MainWindowTest {
+class TestTForm3 : public MainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -80,14 +80,14 @@ private slots:
 private:
     // Answers the photo dialog once it has read every photo: answer() acts in it, then its
     // result is returned.
-    void answerPhotoDialog(const std::function<void(FotoFenster *)> &answer);
+    void answerPhotoDialog(const std::function<void(TForm3 *)> &answer);
     QStringList m_rows;
     int m_dialogs = 0;
 };
 
-void TestFotoFenster::answerPhotoDialog(const std::function<void(FotoFenster *)> &answer) {
+void TestTForm3::answerPhotoDialog(const std::function<void(TForm3 *)> &answer) {
     m_modal->otherDialog = [this, answer](QDialog *dialog) {
-        auto *fotos = qobject_cast<FotoFenster *>(dialog);
+        auto *fotos = qobject_cast<TForm3 *>(dialog);
         if (!fotos)
             return int(QDialog::Rejected);
         ++m_dialogs;
@@ -100,25 +100,24 @@ void TestFotoFenster::answerPhotoDialog(const std::function<void(FotoFenster *)>
     };
 }
 
-void TestFotoFenster::dropOnTheWindowStoresTheTickedOnes_data() {
+void TestTForm3::dropOnTheWindowStoresTheTickedOnes_data() {
     QTest::addColumn<QString>("target");
     QTest::newRow("on the window") << QString();
     QTest::newRow("on a field, which would take the path as text") << QStringLiteral("Edit1");
 }
 
-void TestFotoFenster::dropOnTheWindowStoresTheTickedOnes() {
+void TestTForm3::dropOnTheWindowStoresTheTickedOnes() {
     QFETCH(QString, target);
     writeHistory("110 001-5\r\n");
     startWindow();
-    answerPhotoDialog([](FotoFenster *dialog) {
-        QVERIFY(support::control<QPushButton>(dialog, "ButtonUebernehmen")->isEnabled());
+    answerPhotoDialog([](TForm3 *dialog) {
+        QVERIFY(support::control<QPushButton>(dialog, "Button1")->isEnabled());
         const auto *bar = support::control<QProgressBar>(dialog, "ProgressBar1");
         QCOMPARE(bar->value(), bar->maximum());
         QVERIFY(support::control<QLabel>(dialog, "Label2")
                     ->text()
                     .startsWith(QStringLiteral("3 von 3 Fotos gelesen: 2 sicher, 1 unsicher")));
-        QTest::mouseClick(support::control<QPushButton>(dialog, "ButtonUebernehmen"),
-                          Qt::LeftButton);
+        QTest::mouseClick(support::control<QPushButton>(dialog, "Button1"), Qt::LeftButton);
     });
     QWidget *on = target.isEmpty() ? static_cast<QWidget *>(m_window.get())
                                    : control<QLineEdit>(qPrintable(target));
@@ -138,24 +137,23 @@ void TestFotoFenster::dropOnTheWindowStoresTheTickedOnes() {
 }
 
 // Ticked by the user, an unsure read is stored with the check digit its groups have.
-void TestFotoFenster::anUnsureOneTickedIsCalculated() {
+void TestTForm3::anUnsureOneTickedIsCalculated() {
     startWindow();
-    answerPhotoDialog([](FotoFenster *dialog) {
+    answerPhotoDialog([](TForm3 *dialog) {
         auto *list = support::control<QListWidget>(dialog, "ListView1");
-        QVERIFY(!support::control<QPushButton>(dialog, "ButtonUebernehmen")->isEnabled());
+        QVERIFY(!support::control<QPushButton>(dialog, "Button1")->isEnabled());
         list->item(0)->setCheckState(Qt::Checked);
-        QVERIFY(support::control<QPushButton>(dialog, "ButtonUebernehmen")->isEnabled());
-        QTest::mouseClick(support::control<QPushButton>(dialog, "ButtonUebernehmen"),
-                          Qt::LeftButton);
+        QVERIFY(support::control<QPushButton>(dialog, "Button1")->isEnabled());
+        QTest::mouseClick(support::control<QPushButton>(dialog, "Button1"), Qt::LeftButton);
     });
     QVERIFY(drop(m_window.get(), {fixture("0000-wrong.jpg")}));
     QTRY_COMPARE(historyBytes(), QByteArray("283 311-9\r\n"));
 }
 
-void TestFotoFenster::ctrlOPicksPhotos() {
+void TestTForm3::ctrlOPicksPhotos() {
     startWindow();
     m_modal->fileNames = QStringList{fixture("0003-clear.jpg")};
-    answerPhotoDialog([](FotoFenster *dialog) { dialog->accept(); });
+    answerPhotoDialog([](TForm3 *dialog) { dialog->accept(); });
     QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(m_dialogs, 1);
     QCOMPARE(m_rows, QStringList{QStringLiteral("x 92 80 1272 572-9 (272 572-9)\nsicher")});
@@ -165,7 +163,7 @@ void TestFotoFenster::ctrlOPicksPhotos() {
 }
 
 // Closing the dialog while it reads: the photos not yet read are not read, nothing is stored.
-void TestFotoFenster::abbrechenStopsAndStoresNothing() {
+void TestTForm3::abbrechenStopsAndStoresNothing() {
     writeHistory("110 001-5\r\n");
     startWindow();
     QStringList many;
@@ -173,10 +171,10 @@ void TestFotoFenster::abbrechenStopsAndStoresNothing() {
         many << fixture("0002-clear.jpg");
     int read = -1;
     m_modal->otherDialog = [&](QDialog *dialog) {
-        auto *fotos = qobject_cast<FotoFenster *>(dialog);
+        auto *fotos = qobject_cast<TForm3 *>(dialog);
         fotos->show();
         QTest::qWait(50);
-        QTest::mouseClick(support::control<QPushButton>(fotos, "ButtonAbbrechen"), Qt::LeftButton);
+        QTest::mouseClick(support::control<QPushButton>(fotos, "Button2"), Qt::LeftButton);
         if (QTest::qWaitFor([fotos] { return fotos->finished(); }, 30000))
             read = support::control<QListWidget>(fotos, "ListView1")->count();
         return fotos->result();
@@ -188,9 +186,9 @@ void TestFotoFenster::abbrechenStopsAndStoresNothing() {
 }
 
 // Files that are no photos are not taken; text dragged into a field still goes there.
-void TestFotoFenster::otherDragsAreLeftAlone() {
+void TestTForm3::otherDragsAreLeftAlone() {
     startWindow();
-    answerPhotoDialog([](FotoFenster *) { QFAIL("no dialog"); });
+    answerPhotoDialog([](TForm3 *) { QFAIL("no dialog"); });
     QVERIFY(!drop(m_window.get(), {m_path}));
     QMimeData text;
     text.setText(QStringLiteral("103"));
@@ -202,5 +200,5 @@ void TestFotoFenster::otherDragsAreLeftAlone() {
     QCOMPARE(m_dialogs, 0);
 }
 
-QTEST_MAIN(TestFotoFenster)
+QTEST_MAIN(TestTForm3)
 #include "tst_fotofenster.moc"
