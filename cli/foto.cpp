@@ -41,7 +41,7 @@ int runFoto(const std::vector<std::string> &given, bool csv) {
         &pool, photos, [](const QString &path) { return photo::readPhotoFile(path, false); });
     long long sure = 0;
     long long unsure = 0;
-    bool unreadable = false;
+    long long unreadable = 0;
     if (csv)
         out("Datei;Nummer;EVN;Befund\n");
     // In the order of the files, each as soon as it and those before it are read.
@@ -51,7 +51,7 @@ int runFoto(const std::vector<std::string> &given, bool csv) {
         if (!file.error.isEmpty()) {
             finishOutput();
             fail(printable(file.error.toStdString()));
-            unreadable = true;
+            ++unreadable;
             continue;
         }
         std::string text;
@@ -69,9 +69,11 @@ int runFoto(const std::vector<std::string> &given, bool csv) {
         out(text);
     }
     finishOutput();
-    err(std::to_string(photos.size()) + (photos.size() == 1 ? " Foto" : " Fotos") +
-        " gelesen: " + std::to_string(sure) + " sicher, " + std::to_string(unsure) + " unsicher\n");
-    if (unreadable)
+    const long long read = photos.size() - unreadable;
+    err(std::to_string(read) + (read == 1 ? " Foto" : " Fotos") +
+        " gelesen: " + std::to_string(sure) + " sicher, " + std::to_string(unsure) + " unsicher" +
+        (unreadable > 0 ? ", " + std::to_string(unreadable) + " nicht lesbar" : "") + '\n');
+    if (unreadable > 0)
         return kUsage;
     return sure > 0 ? 0 : kWrong;
 }

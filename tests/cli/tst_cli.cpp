@@ -588,6 +588,8 @@ void TestCli::photos() {
     QCOMPARE(r.code, 2);
     QCOMPARE(r.out, QByteArray("Fotos/a.jpg\t163 779-2\tsicher\n"));
     QVERIFY2(r.err.contains("kaputt.jpg kann nicht gelesen werden"), r.err.constData());
+    QVERIFY2(r.err.contains("1 Foto gelesen: 1 sicher, 0 unsicher, 1 nicht lesbar"),
+             r.err.constData());
 
     for (const QStringList &args : {QStringList{QStringLiteral("foto")},
                                     QStringList{QStringLiteral("foto"), QStringLiteral("leer")}}) {
