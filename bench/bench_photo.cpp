@@ -125,8 +125,9 @@ void BM_EveryCore(benchmark::State &state) {
     for (const Sample &sample : set)
         paths << sample.path;
     for (auto _ : state) {
+        photo::PhotoReaders readers;
         const QList<photo::PhotoFile> files = QtConcurrent::blockingMapped(
-            paths, [](const QString &path) { return photo::readPhotoFile(path, false); });
+            paths, [&readers](const QString &path) { return readers.read(path, false); });
         benchmark::DoNotOptimize(files.size());
     }
     state.counters["threads"] = QThread::idealThreadCount();

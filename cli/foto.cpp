@@ -35,10 +35,11 @@ int runFoto(const std::vector<std::string> &given, bool csv) {
         fail("in " + printable(joined(given)) + " ist kein Foto (JPEG, PNG)");
         return kUsage;
     }
-    // A pool of its own: its threads, and their readers, end before the program does.
+    // The readers end after the threads that use them, and both before the program does.
+    photo::PhotoReaders readers;
     QThreadPool pool;
     const QFuture<photo::PhotoFile> reads = QtConcurrent::mapped(
-        &pool, photos, [](const QString &path) { return photo::readPhotoFile(path, false); });
+        &pool, photos, [&readers](const QString &path) { return readers.read(path, false); });
     long long sure = 0;
     long long unsure = 0;
     long long unreadable = 0;

@@ -65,7 +65,7 @@ TForm3::TForm3(const QStringList &paths, QWidget *parent)
     ui->ProgressBar1->setRange(0, int(m_photos.size()));
     updateButtons();
     m_watcher.setFuture(QtConcurrent::mapped(&m_pool, m_photos, [this](const QString &path) {
-        return photo::readPhotoFile(path, true, &m_stop);
+        return m_readers.read(path, true, &m_stop);
     }));
 }
 

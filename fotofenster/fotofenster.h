@@ -51,7 +51,9 @@ private:
 
     std::unique_ptr<Ui::TForm3> ui;
     QStringList m_photos;
-    // Its own threads, so that closing the dialog waits for none but its own readers.
+    // Its own threads, so that closing the dialog waits for none but its own readers; the
+    // readers go after the threads.
+    photo::PhotoReaders m_readers;
     QThreadPool m_pool;
     std::atomic_bool m_stop{false};
     QFutureWatcher<photo::PhotoFile> m_watcher;

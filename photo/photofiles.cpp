@@ -39,19 +39,32 @@ QStringList photosIn(const QStringList &paths) {
     return out;
 }
 
-PhotoFile readPhotoFile(const QString &path, bool withCrops, const std::atomic_bool *stop) {
+PhotoFile PhotoReaders::read(const QString &path, bool withCrops, const std::atomic_bool *stop) {
     PhotoFile file;
     file.path = path;
+    std::unique_ptr<PhotoReader> reader;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_idle.empty()) {
+            reader = std::move(m_idle.back());
+            m_idle.pop_back();
+        }
+    }
     try {
-        // Its recogniser takes a moment to load, and is made once per thread.
-        thread_local PhotoReader reader;
+        // A recogniser takes a moment to load: each is made once and used again.
+        if (!reader)
+            reader = std::make_unique<PhotoReader>();
         const QImage image = PhotoReader::load(path);
-        file.numbers = reader.read(image, stop);
+        file.numbers = reader->read(image, stop);
         if (withCrops)
             for (const PhotoNumber &n : file.numbers)
                 file.crops.push_back(cropOf(image, n.place));
     } catch (const LokError &e) {
         file.error = e.message();
+    }
+    if (reader) {
+        const std::lock_guard lock(m_mutex);
+        m_idle.push_back(std::move(reader));
     }
     return file;
 }

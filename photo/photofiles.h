@@ -1,10 +1,11 @@
 // Photos named by the user, read: the files of a folder, one photo's numbers with crops of
-// where each stands, each reading thread with a reader of its own.
+// where each stands, readers shared by the threads that read side by side.
 #pragma once
 
 #include "photoreader.h"
 
 #include <QStringList>
+#include <mutex>
 
 namespace photo {
 
@@ -18,9 +19,17 @@ struct PhotoFile {
 // Each path as it is, and for a folder its photos (isPhotoName), by name.
 QStringList photosIn(const QStringList &paths);
 
-// The numbers on the photo in path, with the reader of the calling thread (made on its first
-// use). Never throws: a file that cannot be read, and a reader that cannot start, give error.
-PhotoFile readPhotoFile(const QString &path, bool withCrops,
-                        const std::atomic_bool *stop = nullptr);
+// Readers for threads that read photos side by side: each read borrows one that is idle, or a
+// new one, and gives it back. They are ended with this object, which must outlive the reads.
+class PhotoReaders {
+public:
+    // The numbers on the photo in path. Never throws: a file that cannot be read, and a reader
+    // that cannot start, give error.
+    PhotoFile read(const QString &path, bool withCrops, const std::atomic_bool *stop = nullptr);
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<PhotoReader>> m_idle;
+};
 
 } // namespace photo

@@ -128,7 +128,7 @@ void TestPhotoReader::placeIsTheNumbersRow() {
              qPrintable(QString::number(place.height())));
     QVERIFY(place.width() > 3 * place.height());
     const photo::PhotoFile file =
-        photo::readPhotoFile(fixture(QStringLiteral("0000-clear.jpg")), true);
+        photo::PhotoReaders().read(fixture(QStringLiteral("0000-clear.jpg")), true);
     QCOMPARE(file.crops.size(), std::size_t(1));
     QVERIFY(!file.crops[0].isNull());
 }
@@ -165,7 +165,7 @@ void TestPhotoReader::unreadableFiles() {
     } catch (const FileError &e) {
         QCOMPARE(e.message(), message);
     }
-    const photo::PhotoFile read = photo::readPhotoFile(path, true);
+    const photo::PhotoFile read = photo::PhotoReaders().read(path, true);
     QCOMPARE(read.error, message);
     QVERIFY(read.numbers.empty());
     if (!content.isEmpty()) {
