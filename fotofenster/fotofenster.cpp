@@ -59,6 +59,14 @@ TForm3::TForm3(const QStringList &paths, QWidget *parent)
             &QProgressBar::setRange);
     connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, ui->ProgressBar1,
             &QProgressBar::setValue);
+    // The title says how far the reading is, also in the taskbar.
+    m_title = windowTitle();
+    const auto showProgress = [this](int read) {
+        setWindowTitle(
+            QStringLiteral("%1 – %2 von %3 gelesen").arg(m_title).arg(read).arg(m_photos.size()));
+    };
+    showProgress(0);
+    connect(&m_watcher, &QFutureWatcherBase::progressValueChanged, this, showProgress);
     connect(&m_watcher, &QFutureWatcherBase::resultReadyAt, this,
             [this](int index) { gui::guarded([this, index] { addResult(index); }); });
     connect(&m_watcher, &QFutureWatcherBase::finished, this, guard(this, &TForm3::finishReading));
@@ -147,6 +155,7 @@ void TForm3::addResult(int index) {
 
 void TForm3::finishReading() {
     m_finished = true;
+    setWindowTitle(m_title);
     const qsizetype read =
         std::count_if(m_rows.begin(), m_rows.end(), [](int rows) { return rows >= 0; });
     QString status = QStringLiteral("%1 von %2 Fotos gelesen: %3 sicher, %4 unsicher")

@@ -63,4 +63,5 @@ private:
     int m_unsure = 0;
     int m_unreadable = 0;
     bool m_finished = false;
+    QString m_title;
 };

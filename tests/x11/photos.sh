@@ -17,9 +17,8 @@ xdotool key Return
 sleep 0.5
 type_text "$picker" '"0002-clear.jpg" "0000-wrong.jpg" "0001-moderate.jpg" "0003-clear.jpg"'
 xdotool key Return
+# While it reads, its title says how far it is ("… – 2 von 4 gelesen"); then it is its own.
 dialog=$(wait_window "Nummern aus Fotos")
-# The reading ends with the status line; the list is then whole.
-sleep 3
 if [ -n "${LOK_SHOTS:-}" ]; then
     import -window "$dialog" "$LOK_SHOTS/fotofenster.png"
 fi
