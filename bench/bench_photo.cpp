@@ -30,7 +30,9 @@ struct Sample {
 
 QDir setFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                QStringLiteral("/loknumerator/bench-photos-%1").arg(kPerLevel));
+                QStringLiteral("/loknumerator/bench-photos-%1-v%2")
+                    .arg(kPerLevel)
+                    .arg(support::kPhotoGeneratorVersion));
 }
 
 // The set, written once into the cache folder and reused.

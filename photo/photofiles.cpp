@@ -61,6 +61,10 @@ PhotoFile PhotoReaders::read(const QString &path, bool withCrops, const std::ato
                 file.crops.push_back(cropOf(image, n.place));
     } catch (const LokError &e) {
         file.error = e.message();
+    } catch (const std::exception &e) {
+        // A fault of the image library or the recogniser on this photo: the others are read.
+        file.error = QStringLiteral("%1 kann nicht gelesen werden: %2")
+                         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(e.what()));
     }
     if (reader) {
         const std::lock_guard lock(m_mutex);

@@ -79,7 +79,8 @@ std::vector<Glyph> glyphsOf(const cv::Mat &grey) {
                            stats.at<int>(i, cv::CC_STAT_WIDTH),
                            stats.at<int>(i, cv::CC_STAT_HEIGHT));
         const double fill = double(stats.at<int>(i, cv::CC_STAT_AREA)) / box.area();
-        if (box.height < 12 || box.height > tallest || box.width > 1.6 * box.height ||
+        // As wide as four characters: blur and tight letter spacing run characters together.
+        if (box.height < 12 || box.height > tallest || box.width > 4 * box.height ||
             box.width < 2 || fill > 0.9)
             continue;
         glyphs.push_back(
@@ -95,7 +96,7 @@ int rootOf(std::vector<int> &parent, int i) {
 }
 
 // Glyphs of about one height side by side, close enough to be one word or number, grouped into
-// rows; a row needs five of them (a DB number has seven digits).
+// rows of five characters at least (a DB number has seven digits).
 std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Glyph &a, const Glyph &b) { return a.box.x < b.box.x; });
@@ -119,7 +120,12 @@ std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
         groups[std::size_t(rootOf(parent, int(i)))].push_back(&glyphs[i]);
     std::vector<Row> rows;
     for (const auto &group : groups) {
-        if (group.size() < 5)
+        // The characters a glyph holds, by its width; a row needs five.
+        double characters = 0;
+        for (const Glyph *g : group)
+            characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
+        // A line is fitted through three glyphs at least: a number's groups, each run together.
+        if (characters < 5 || group.size() < 3)
             continue;
         std::vector<cv::Point2f> centres;
         std::vector<int> heights;

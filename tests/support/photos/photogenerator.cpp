@@ -69,9 +69,9 @@ QString numberFor(Dice &dice, bool evn, bool wrongCheckDigit) {
     return QString::fromStdString(number::format(db));
 }
 
-// A font whose digits are height pixels tall (a digit is 0.73 of the pixel size).
-QFont fontFor(double height, bool bold) {
-    QFont font(QStringLiteral("DejaVu Sans"));
+// A font whose digits are height pixels tall (a digit is about 0.73 of the pixel size).
+QFont fontFor(const QString &family, double height, bool bold) {
+    QFont font(family);
     font.setPixelSize(std::max(4, int(height / 0.73)));
     font.setBold(bold);
     font.setStretch(bold ? QFont::SemiCondensed : QFont::Unstretched);
@@ -85,8 +85,8 @@ void drawText(QPainter &p, const QString &text, const QPointF &at, const QFont &
     p.drawText(at, text);
 }
 
-void drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c,
-               const QString &lok) {
+void drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c, const QString &lok,
+               const QString &family) {
     const double w = size.width(), h = size.height();
     // Sky and ballast.
     QLinearGradient sky(0, 0, 0, h);
@@ -105,10 +105,10 @@ void drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c,
     // The number first placed, on the body or on a white plate; the rest keeps clear of it.
     double textHeight = dice.between(c.heightLow, c.heightHigh) * h;
     // The whole number is on the photo.
-    const double wanted = QFontMetricsF(fontFor(textHeight, true)).horizontalAdvance(lok);
+    const double wanted = QFontMetricsF(fontFor(family, textHeight, true)).horizontalAdvance(lok);
     if (wanted > 0.85 * w)
         textHeight *= 0.85 * w / wanted;
-    const QFont numberFont = fontFor(textHeight, true);
+    const QFont numberFont = fontFor(family, textHeight, true);
     const double width = QFontMetricsF(numberFont).horizontalAdvance(lok);
     const QPointF at(dice.between(0.03, std::max(0.04, 0.95 - width / w)) * w,
                      side.top() + dice.between(0.35, 0.9) * side.height());
@@ -152,7 +152,7 @@ void drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c,
         const QString text = QString::fromUtf8(dice.pick(others));
         const double height = dice.between(0.015, 0.06) * h;
         const bool bold = dice.below(2) == 0;
-        const QFont font = fontFor(height, bold);
+        const QFont font = fontFor(family, height, bold);
         const QRectF r = placed(QFontMetricsF(font).horizontalAdvance(text), 1.4 * height);
         if (!r.isNull())
             drawText(p, text, r.bottomLeft(), font, ink);
@@ -215,7 +215,11 @@ GeneratedPhoto generatePhoto(int index, PhotoLevel level, bool wrongCheckDigit) 
         p.rotate(dice.between(-c.tilt, c.tilt));
         p.shear(dice.between(-c.skew, c.skew), 0);
         p.translate(-size.width() / 2.0, -size.height() / 2.0);
-        drawScene(p, dice, size, c, photo.number);
+        // Painted numbers come in many typefaces; three that differ in width and spacing.
+        static const std::array<QString, 3> families{QStringLiteral("DejaVu Sans"),
+                                                     QStringLiteral("Liberation Sans"),
+                                                     QStringLiteral("Liberation Sans Narrow")};
+        drawScene(p, dice, size, c, photo.number, families[std::size_t(index) % families.size()]);
         p.resetTransform();
         if (c.blemishes)
             blemish(p, dice, size);

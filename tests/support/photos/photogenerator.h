@@ -7,6 +7,9 @@
 
 namespace support {
 
+// Changes whenever the photos generated change, so that sets kept on disk are made anew.
+constexpr int kPhotoGeneratorVersion = 2;
+
 // How hard a photo is to read. Clear: level, sharp, the number large. Moderate: tilted up to 8°,
 // skewed, slightly blurred and noisy, JPEG-compressed. Hard: the number small, more blur,
 // noise and compression, glare and dirt.
