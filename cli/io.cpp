@@ -66,11 +66,11 @@ void finishOutput() {
 
 void err(std::string_view text) {
 #ifdef _WIN32
+    // Where the console does not take it, the message still goes to the stream: it is the only
+    // word the user gets of what went wrong.
     static const HANDLE console = consoleOf(STD_ERROR_HANDLE);
-    if (console) {
-        writeConsole(console, text);
+    if (console && writeConsole(console, text))
         return;
-    }
 #endif
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
