@@ -8,5 +8,7 @@
 while IFS='=' read -r name _; do
     [[ $name == QT_* ]] && export "WINE$name=${!name}"
 done < <(env)
+# The server needs its prefix's folder: on a fresh one it would not start here but under the test.
+mkdir -p "${WINEPREFIX:?}"
 /usr/lib/wine/wineserver -p5 </dev/null >/dev/null 2>&1
 exec /usr/lib/wine/wine64 "$@"
