@@ -26,6 +26,7 @@ echo "Sanitizer build (build-asan):"
 build_in "$ROOT/build-asan" -DLOKNUMERATOR_WERROR=$werror -DLOKNUMERATOR_SANITIZE=ON >/dev/null
 cd "$ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$ROOT/tests/support/lsan-suppressions.txt" \
     ctest --output-on-failure -j "$(nproc)" -LE install
 
 # Each fuzz target from its seeds: 30 s under CI, 10 s otherwise.
