@@ -142,7 +142,8 @@ void TForm3::addResult(int index) {
         if (db) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(n.read.sure ? Qt::Checked : Qt::Unchecked);
-            item->setData(Qt::UserRole, QString::fromStdString(number::format(*db)));
+            item->setData(Qt::UserRole, int(m_storable.size()));
+            m_storable.push_back(*db);
         } else {
             item->setFlags(Qt::ItemIsEnabled);
         }
@@ -184,11 +185,7 @@ std::vector<number::DbNumber> TForm3::chosen() const {
         const QListWidgetItem *item = ui->ListView1->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
-        const number::Parsed parsed =
-            number::parse(item->data(Qt::UserRole).toString().toStdString());
-        if (const auto *db =
-                parsed.number ? std::get_if<number::DbNumber>(&*parsed.number) : nullptr)
-            out.push_back(*db);
+        out.push_back(m_storable[std::size_t(item->data(Qt::UserRole).toInt())]);
     }
     return out;
 }

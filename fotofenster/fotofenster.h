@@ -57,6 +57,8 @@ private:
     QThreadPool m_pool;
     std::atomic_bool m_stop{false};
     QFutureWatcher<photo::PhotoFile> m_watcher;
+    // The DB numbers the rows can store; a row that can be ticked holds its index here.
+    std::vector<number::DbNumber> m_storable;
     // How many rows each photo has in the list, once it is read (-1 before).
     std::vector<int> m_rows;
     int m_sure = 0;
