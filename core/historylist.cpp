@@ -32,10 +32,13 @@ std::string_view stringView(QByteArrayView bytes) {
 // first differing one deciding; two different ones are never equal. So they are sorted without
 // collation keys, and a history as the program leaves it is checked in one pass of byte
 // comparisons.
-bool isNumber(QByteArrayView entry) {
-    const auto digit = [&entry](qsizetype i) { return entry[i] >= '0' && entry[i] <= '9'; };
-    return entry.size() == 9 && entry[3] == ' ' && entry[7] == '-' && digit(0) && digit(1) &&
-           digit(2) && digit(4) && digit(5) && digit(6) && digit(8);
+constexpr std::size_t kNumberSize = 9;
+// Whether the entry that starts at entry is a number. Its bytes are checked in order up to the
+// line break after them, so no byte after the entry's end is read.
+bool isNumber(const char *entry) {
+    const auto digit = [entry](int i) { return entry[i] >= '0' && entry[i] <= '9'; };
+    return digit(0) && digit(1) && digit(2) && entry[3] == ' ' && digit(4) && digit(5) &&
+           digit(6) && entry[7] == '-' && digit(8) && (entry[9] == '\r' || entry[9] == '\n');
 }
 
 // The history's collation: German, letter case ignored; the program's own, so the order and the
@@ -185,8 +188,12 @@ QList<QByteArray> HistoryList::entries() const {
 }
 
 QByteArrayView HistoryList::view(Entry start) const {
+    // Every entry is followed by a CR or LF, so the search needs no end.
     const char *const begin = m_buffer.constData() + start;
-    return QByteArrayView(begin, lineEnd(begin, m_buffer.constEnd()));
+    const char *end = begin;
+    while (*end != '\r' && *end != '\n')
+        ++end;
+    return QByteArrayView(begin, end);
 }
 
 void HistoryList::append(QByteArrayView entry) {
@@ -204,10 +211,11 @@ void HistoryList::clear() {
 }
 
 qsizetype HistoryList::ascendingNumbers() const {
-    QByteArrayView previous;
+    const char *previous = nullptr;
     for (qsizetype i = 0; i < size(); ++i) {
-        const QByteArrayView entry = bytes(i);
-        if (!isNumber(entry) || (i > 0 && stringView(previous) >= stringView(entry)))
+        const char *const entry = m_buffer.constData() + m_entries[std::size_t(i)];
+        if (!isNumber(entry) ||
+            (previous != nullptr && std::memcmp(previous, entry, kNumberSize) >= 0))
             return i;
         previous = entry;
     }
@@ -219,7 +227,7 @@ void HistoryList::sortUnique() {
         return stringView(view(a)) < stringView(view(b));
     };
     const auto sameBytes = [this](Entry a, Entry b) { return view(a) == view(b); };
-    const auto entryIsNumber = [this](Entry e) { return isNumber(view(e)); };
+    const auto entryIsNumber = [this](Entry e) { return isNumber(m_buffer.constData() + e); };
 
     // The history as the program leaves it: numbers in ascending order, after a calculation with
     // one more appended, which goes into its place or, already there, goes.
