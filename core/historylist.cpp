@@ -223,11 +223,14 @@ qsizetype HistoryList::ascendingNumbers() const {
 }
 
 void HistoryList::sortUnique() {
-    const auto byBytes = [this](Entry a, Entry b) {
-        return stringView(view(a)) < stringView(view(b));
+    const char *const buffer = m_buffer.constData();
+    const auto entryIsNumber = [buffer](Entry e) { return isNumber(buffer + e); };
+    // Two numbers compared by their bytes, where they are.
+    const auto compareNumbers = [buffer](Entry a, Entry b) {
+        return std::memcmp(buffer + a, buffer + b, kNumberSize);
     };
-    const auto sameBytes = [this](Entry a, Entry b) { return view(a) == view(b); };
-    const auto entryIsNumber = [this](Entry e) { return isNumber(m_buffer.constData() + e); };
+    const auto numberBefore = [&](Entry a, Entry b) { return compareNumbers(a, b) < 0; };
+    const auto sameNumber = [&](Entry a, Entry b) { return compareNumbers(a, b) == 0; };
 
     // The history as the program leaves it: numbers in ascending order, after a calculation with
     // one more appended, which goes into its place or, already there, goes.
@@ -236,8 +239,8 @@ void HistoryList::sortUnique() {
         return;
     if (ascending == size() - 1 && entryIsNumber(m_entries.back())) {
         const auto last = m_entries.end() - 1;
-        const auto place = std::lower_bound(m_entries.begin(), last, *last, byBytes);
-        if (sameBytes(*place, *last))
+        const auto place = std::lower_bound(m_entries.begin(), last, *last, numberBefore);
+        if (sameNumber(*place, *last))
             m_entries.pop_back();
         else
             std::rotate(place, last, m_entries.end());
@@ -251,11 +254,12 @@ void HistoryList::sortUnique() {
         std::stable_partition(m_entries.begin(), m_entries.end(), entryIsNumber);
     // Only what is out of order is sorted: numbers mixed with blank lines or hand-written ones are
     // mostly in order already, but for one appended.
-    const auto sortedEnd = std::is_sorted_until(m_entries.begin(), othersBegin, byBytes);
-    std::sort(sortedEnd, othersBegin, byBytes);
-    std::inplace_merge(m_entries.begin(), sortedEnd, othersBegin, byBytes);
-    const auto numbersEnd = std::unique(m_entries.begin(), othersBegin, sameBytes);
-    const auto othersEnd = std::unique(othersBegin, m_entries.end(), sameBytes);
+    const auto sortedEnd = std::is_sorted_until(m_entries.begin(), othersBegin, numberBefore);
+    std::sort(sortedEnd, othersBegin, numberBefore);
+    std::inplace_merge(m_entries.begin(), sortedEnd, othersBegin, numberBefore);
+    const auto numbersEnd = std::unique(m_entries.begin(), othersBegin, sameNumber);
+    const auto othersEnd = std::unique(othersBegin, m_entries.end(),
+                                       [this](Entry a, Entry b) { return view(a) == view(b); });
     m_entries.erase(othersEnd, m_entries.end());
     m_entries.erase(numbersEnd, othersBegin);
     const auto numbers = qsizetype(numbersEnd - m_entries.begin());
