@@ -34,6 +34,7 @@ void calculationFileWork(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         writeFile(path, content);
+        flushToDisk(path);
         state.ResumeTiming();
         history.AppendToHistory(QStringLiteral("999 999-6"));
         HistoryList list;

@@ -97,6 +97,7 @@ struct Figures {
 Figures runChild(const QString &mode, const QString &source, const QString &work) {
     QFile::remove(work);
     QFile::copy(source, work);
+    flushToDisk(work);
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(),
             {QStringLiteral("--child"), mode, work, QString::number(monotonicNs())});

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <unistd.h>
 #include <vector>
 
 // The n numbers 0, step, 2 step ... as "ddd ddd-d" lines; the step spreads them over the whole
@@ -18,6 +19,14 @@ inline QByteArray historyContent(int n, bool shuffled) {
 inline bool writeFile(const QString &path, const QByteArray &content) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+}
+
+// Puts a file just written on the disk, as a user's history is before a calculation: otherwise
+// the program's first sync (of its lock file or of the rewritten history) also writes out this
+// file's data, and the benchmark charges that to the program.
+inline bool flushToDisk(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && ::fsync(f.handle()) == 0;
 }
 
 // The middle of some measurements (the upper one of an even number).
