@@ -189,6 +189,8 @@ int main(int argc, char **argv) {
     const QString empty = source("empty.log", {});
     const QString blanks = source("blanks.log", numbers + QByteArray("\r\n").repeated(1000000));
     const QString hand = source("hand.log", handWritten(1000000));
+    // A heavy user's list.
+    const QString heavy = source("heavy.log", historyContent(10000, false));
 
     const auto sizeMB = [](const QString &p) { return double(QFileInfo(p).size()) / 1e6; };
     const QString copy = dir.filePath(QStringLiteral("copy"));
@@ -196,6 +198,8 @@ int main(int argc, char **argv) {
         commandMs(QStringLiteral("LC_ALL=C sort -u '%1' >/dev/null").arg(full), 3);
     const double ddMs = commandMs(
         QStringLiteral("dd if='%1' of='%2' bs=4M conv=fsync 2>/dev/null").arg(full, copy), 3);
+    const double ddHeavyMs = commandMs(
+        QStringLiteral("dd if='%1' of='%2' bs=4M conv=fsync 2>/dev/null").arg(heavy, copy), 3);
     const double sortHandMs =
         commandMs(QStringLiteral("LC_ALL=C sort -f -u '%1' >/dev/null").arg(hand), 3);
 
@@ -205,9 +209,10 @@ int main(int argc, char **argv) {
     const Figures &fs = starts[1];
     const Figures &bs = starts[2];
     const std::vector<Figures> calculations =
-        measure(QStringLiteral("calc"), {full, blanks}, work, 5);
+        measure(QStringLiteral("calc"), {full, blanks, heavy}, work, 5);
     const Figures &f = calculations[0];
     const Figures &b = calculations[1];
+    const Figures &hv = calculations[2];
     const Figures h = measure(QStringLiteral("start"), {hand}, work, 3)[0];
 
     std::printf("The real main window (offscreen), medians, the histories measured in turn; start "
@@ -227,6 +232,10 @@ int main(int argc, char **argv) {
     std::printf("  start %.1f ms (%.2f x numbers alone), calculation %.1f ms to file, %.1f ms to "
                 "repaint\n",
                 bs.startMs, bs.startMs / fs.startMs, b.fileMs, b.paintMs);
+    std::printf("10,000 numbers (%.2f MB):\n", sizeMB(heavy));
+    std::printf("  click to file in place %.1f ms, to list repainted %.1f ms; dd conv=fsync %.1f "
+                "ms\n",
+                hv.fileMs, hv.paintMs, ddHeavyMs);
     std::printf("1,000,000 distinct hand-written lines (%.1f MB):\n", sizeMB(hand));
     std::printf("  start %.1f ms = %.2f x sort -f -u (%.1f ms); peak memory %.1f MB above empty "
                 "= %.2f x the file\n",
