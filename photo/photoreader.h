@@ -2,10 +2,9 @@
 // Tesseract, each read kept where it has a number's shape (numbersinline.h).
 #pragma once
 
-#include "numbersinline.h"
+#include "recogniser.h"
 
 #include <QImage>
-#include <QRect>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -13,17 +12,12 @@
 
 namespace photo {
 
-// A number found on a photo, and where: the rectangle of its text row in the upright photo.
-struct PhotoNumber {
-    QRect place;
-    LineNumber read;
-};
-
 // One reader holds one instance of the text recogniser: a reader is used by one thread at a time,
 // and several readers may read at once on threads of their own.
 class PhotoReader {
 public:
-    // Throws LokError when the recogniser or its English data cannot be loaded.
+    // Loads the recogniser's module on the first call. Throws LokError when the module, the
+    // recogniser or its English data cannot be loaded.
     PhotoReader();
     ~PhotoReader();
     PhotoReader(const PhotoReader &) = delete;
@@ -41,7 +35,6 @@ public:
     static bool isPhotoName(const QString &path);
 
 private:
-    struct Recogniser;
     std::unique_ptr<Recogniser> m_recogniser;
 };
 

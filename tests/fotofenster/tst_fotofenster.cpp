@@ -3,6 +3,7 @@
 // stores the ticked ones as "Berechnen" does, "Abbrechen" stops the reading and stores nothing.
 #include "fotofenster.h"
 #include "mainwindowtest.h"
+#include "photoreader.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -57,6 +58,12 @@ QStringList rowsOf(const TForm3 *dialog) {
     return rows;
 }
 
+// Whether a library whose file name holds name is loaded into this process.
+bool loaded(const char *name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 } // namespace
 
 class TestTForm3 : public MainWindowTest {
@@ -69,6 +76,7 @@ private slots:
         m_dialogs = 0;
     }
     void cleanup() { tearDownFixture(); }
+    void theWindowStartsWithoutTheRecogniser();
 
     void dropOnTheWindowStoresTheTickedOnes_data();
     void dropOnTheWindowStoresTheTickedOnes();
@@ -98,6 +106,17 @@ void TestTForm3::answerPhotoDialog(const std::function<void(TForm3 *)> &answer) 
         answer(fotos);
         return fotos->result();
     };
+}
+
+// The text recogniser and the image library, which double the time a start takes, are loaded
+// with the first photo read, not with the window. (First of the tests: later ones read photos.)
+void TestTForm3::theWindowStartsWithoutTheRecogniser() {
+    startWindow();
+    QVERIFY(!loaded("libtesseract"));
+    QVERIFY(!loaded("libopencv"));
+    const photo::PhotoReader reader;
+    QVERIFY(loaded("libtesseract"));
+    QVERIFY(loaded("libopencv_imgproc"));
 }
 
 void TestTForm3::dropOnTheWindowStoresTheTickedOnes_data() {

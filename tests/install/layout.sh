@@ -24,6 +24,10 @@ expected+="
 ./usr/share/man/man1/loknumerator.1.gz
 ./usr/share/man/man1/loknummer.1.gz
 ./usr/share/metainfo/$id.metainfo.xml"
+# The photo reader's module, where photos are read, in the library folder of its own.
+if [ -f "$build/bin/lokrecogniser.so" ]; then
+    expected+=$'\n'"./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/loknumerator/lokrecogniser.so"
+fi
 actual=$(cd "$stage" && find . -type f -o -type l | LC_ALL=C sort)
 [ "$actual" = "$(LC_ALL=C sort <<<"$expected")" ] || fail "installed: $actual"
 listed=$(sed "s|^$stage||" "$build/install_manifest.txt" | sed 's|^|.|' | LC_ALL=C sort)

@@ -29,6 +29,10 @@ chmod 755 "$WORK"
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin \
     LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 DISPLAY="${DISPLAY:-}" "$@"; }
 [ "$(as_user loknummer 103 245)" = "103 245-7" ] || fail "loknummer as a user"
+# The installed programs find the photo reader's module where the package puts it.
+cp "$(dirname "$0")/../support/photos/images/0000-clear.jpg" "$home/Lok.jpg"
+[ "$(as_user loknummer foto "$home/Lok.jpg" 2>/dev/null)" = "$home/Lok.jpg	283 311-9	sicher" ] ||
+    fail "loknummer foto as a user: $(as_user loknummer foto "$home/Lok.jpg" 2>&1)"
 
 start_x
 as_user loknumerator >"$WORK/program.log" 2>&1 &

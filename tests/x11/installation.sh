@@ -9,6 +9,8 @@ start_x
 prefix="$WORK/Loknumerator 1.1.0"
 cmake --install "$BIN/.." --prefix "$prefix" >/dev/null
 expected="LICENSE.txt LIESMICH.txt add-to-menu.sh loknumerator loknumerator.1 loknumerator.desktop loknumerator.desktop.in loknumerator.png loknummer loknummer.1 "
+# The photo reader's module, where photos are read.
+if [ -f "$BIN/lokrecogniser.so" ]; then expected+="lokrecogniser.so "; fi
 [ "$(cd "$prefix" && LC_ALL=C ls -A | tr '\n' ' ')" = "$expected" ] || fail "installed: $(ls -A "$prefix")"
 grep -qxF "$prefix/loknumerator.desktop" "$BIN/../install_manifest.txt" || fail "the entry is not in the manifest"
 [ "$("$prefix/loknummer" 103 245)" = "103 245-7" ] || fail "the installed loknummer does not compute"

@@ -54,10 +54,21 @@ SCRIPT
     export PATH="$WORK/fakebin:$PATH"
 }
 
-# copy_program DIR: the program (and its licence) copied into DIR, as a user would unpack it.
+# copy_program DIR: the program (its licence, and the photo reader's module where it is built)
+# copied into DIR, as a user would unpack it.
+PROGRAM_FILES=(LICENSE.txt loknumerator)
+if [ -f "$BIN/lokrecogniser.so" ]; then PROGRAM_FILES+=(lokrecogniser.so); fi
 copy_program() {
     mkdir -p "$1"
-    cp "$BIN/loknumerator" "$BIN/LICENSE.txt" "$1/"
+    (cd "$BIN" && cp "${PROGRAM_FILES[@]}" "$1/")
+}
+
+# folder_holds DIR NAME...: whether DIR holds the program's files and the named ones, no more.
+folder_holds() {
+    local dir=$1
+    shift
+    [ "$(cd "$dir" && LC_ALL=C ls -A | tr '\n' ' ')" = \
+        "$(printf '%s\n' "${PROGRAM_FILES[@]}" "$@" | LC_ALL=C sort | tr '\n' ' ')" ]
 }
 
 # start_program DIR: starts DIR/loknumerator; its pid is in PROGRAM.

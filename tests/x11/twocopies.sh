@@ -55,8 +55,7 @@ run_pair() {
 dir="$WORK/Gemeinsam"
 copy_program "$dir"
 run_pair "$dir" "$dir" "$dir/Statistik.log"
-files=$(cd "$dir" && ls -A | tr '\n' ' ')
-[ "$files" = "LICENSE.txt Statistik.log loknumerator " ] || fail "left in the folder: $files"
+folder_holds "$dir" Statistik.log || fail "left in the folder: $(ls -A "$dir")"
 
 # Two program folders whose Statistik.log links to one shared file, as in a synchronised folder.
 mkdir -p "$WORK/shared"
@@ -68,8 +67,7 @@ done
 run_pair "$WORK/SA" "$WORK/SB" "$WORK/shared/Statistik.log"
 for copy in SA SB; do
     [ -L "$WORK/$copy/Statistik.log" ] || fail "the link in $copy was replaced"
-    files=$(cd "$WORK/$copy" && ls -A | tr '\n' ' ')
-    [ "$files" = "LICENSE.txt Statistik.log loknumerator " ] || fail "left in $copy: $files"
+    folder_holds "$WORK/$copy" Statistik.log || fail "left in $copy: $(ls -A "$WORK/$copy")"
 done
 files=$(cd "$WORK/shared" && ls -A | tr '\n' ' ')
 [ "$files" = "Statistik.log " ] || fail "left in the shared folder: $files"

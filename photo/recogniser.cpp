@@ -1,0 +1,284 @@
+// Locomotive numbers read off photos. Tesseract alone on a whole photo finds a painted number
+// as a line of text only about half the time; so the rows of characters are found first, each
+// straightened to the height Tesseract reads best, and only then read, one row at a time.
+#include "recogniser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <omp.h>
+#include <opencv2/imgproc.hpp>
+#include <tesseract/baseapi.h>
+
+namespace photo {
+
+namespace {
+
+// The photo is worked on at about this size (the long side, in pixels): enough for a number
+// of 2 % of its height, and quick.
+constexpr double kWorkingSize = 1600;
+// Rows are straightened to this text height (pixels), where Tesseract reads best.
+constexpr double kTextHeight = 40;
+
+// A character-like region: the outline of a character in the gradient image.
+struct Glyph {
+    cv::Rect box;
+    cv::Point2f centre;
+};
+
+// A row of glyphs of about one height, on one (tilted) line.
+struct Row {
+    cv::Point2f centre;
+    double angle = 0; // degrees, counter-clockwise
+    double length = 0;
+    double height = 0;
+    cv::Rect bounds;
+};
+
+cv::Mat greyOf(const QImage &photo) {
+    const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
+                       std::size_t(grey.bytesPerLine()));
+    cv::Mat out;
+    const double scale = kWorkingSize / std::max(grey.width(), grey.height());
+    cv::resize(view, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    return out;
+}
+
+// The outlines of light and dark shapes alike: a thresholded morphological gradient, whose
+// connected regions of a character's size and shape are the glyphs.
+std::vector<Glyph> glyphsOf(const cv::Mat &grey) {
+    cv::Mat smooth, gradient, edges, labels, stats, centres;
+    cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
+    cv::morphologyEx(smooth, gradient, cv::MORPH_GRADIENT,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
+    cv::threshold(gradient, edges, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    // Stripes, plate borders and door edges longer than any character would join the
+    // characters they touch into one region: they go first.
+    const int tallest = grey.rows / 6;
+    for (const cv::Size line : {cv::Size(grey.cols / 7, 1), cv::Size(1, tallest)}) {
+        cv::Mat lines;
+        cv::morphologyEx(edges, lines, cv::MORPH_OPEN,
+                         cv::getStructuringElement(cv::MORPH_RECT, line));
+        edges -= lines;
+    }
+    const int count = cv::connectedComponentsWithStats(edges, labels, stats, centres, 8, CV_32S);
+    std::vector<Glyph> glyphs;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH),
+                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const double fill = double(stats.at<int>(i, cv::CC_STAT_AREA)) / box.area();
+        // As wide as four characters: blur and tight letter spacing run characters together.
+        if (box.height < 12 || box.height > tallest || box.width > 4 * box.height ||
+            box.width < 2 || fill > 0.9)
+            continue;
+        glyphs.push_back(
+            {box, cv::Point2f(float(box.x + box.width / 2.0), float(box.y + box.height / 2.0))});
+    }
+    return glyphs;
+}
+
+int rootOf(std::vector<int> &parent, int i) {
+    while (parent[std::size_t(i)] != i)
+        i = parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+    return i;
+}
+
+// Glyphs of about one height side by side, close enough to be one word or number, grouped into
+// rows of five characters at least (a DB number has seven digits).
+std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Glyph &a, const Glyph &b) { return a.box.x < b.box.x; });
+    std::vector<int> parent(glyphs.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph &a = glyphs[i];
+        for (std::size_t j = i + 1; j < glyphs.size(); ++j) {
+            const Glyph &b = glyphs[j];
+            const double h = std::max(a.box.height, b.box.height);
+            if (b.box.x - (a.box.x + a.box.width) > 1.2 * h)
+                break;
+            if (std::min(a.box.height, b.box.height) < h / 1.4 ||
+                std::abs(a.centre.y - b.centre.y) > 0.35 * h)
+                continue;
+            parent[std::size_t(rootOf(parent, int(i)))] = rootOf(parent, int(j));
+        }
+    }
+    std::vector<std::vector<const Glyph *>> groups(glyphs.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        groups[std::size_t(rootOf(parent, int(i)))].push_back(&glyphs[i]);
+    std::vector<Row> rows;
+    for (const auto &group : groups) {
+        // The characters a glyph holds, by its width; a row needs five.
+        double characters = 0;
+        for (const Glyph *g : group)
+            characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
+        // A line is fitted through three glyphs at least: a number's groups, each run together.
+        if (characters < 5 || group.size() < 3)
+            continue;
+        std::vector<cv::Point2f> centres;
+        std::vector<int> heights;
+        cv::Rect bounds = group.front()->box;
+        for (const Glyph *g : group) {
+            centres.push_back(g->centre);
+            heights.push_back(g->box.height);
+            bounds |= g->box;
+        }
+        cv::Vec4f line;
+        cv::fitLine(centres, line, cv::DIST_HUBER, 0, 0.01, 0.01);
+        const cv::Point2f direction(line[0] >= 0 ? line[0] : -line[0],
+                                    line[0] >= 0 ? line[1] : -line[1]);
+        double first = 1e9, last = -1e9;
+        const cv::Point2f origin(line[2], line[3]);
+        for (const Glyph *g : group) {
+            const double along = (g->centre - origin).dot(direction);
+            first = std::min(first, along - g->box.width / 2.0);
+            last = std::max(last, along + g->box.width / 2.0);
+        }
+        std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2),
+                         heights.end());
+        Row row;
+        row.centre = origin + direction * float((first + last) / 2);
+        row.angle = std::atan2(direction.y, direction.x) * 180 / CV_PI;
+        row.length = last - first;
+        row.height = heights[heights.size() / 2] * std::cos(row.angle * CV_PI / 180);
+        row.bounds = bounds;
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const Row &a, const Row &b) { return a.centre.y < b.centre.y; });
+    return rows;
+}
+
+// The row turned level and scaled to kTextHeight, with a margin, dark text on light.
+cv::Mat straightened(const cv::Mat &grey, const Row &row) {
+    const double scale = kTextHeight / row.height;
+    const cv::Size size(int((row.length + 1.2 * row.height) * scale),
+                        int(2.0 * row.height * scale));
+    cv::Mat turn = cv::getRotationMatrix2D(row.centre, row.angle, scale);
+    turn.at<double>(0, 2) += size.width / 2.0 - row.centre.x;
+    turn.at<double>(1, 2) += size.height / 2.0 - row.centre.y;
+    cv::Mat out;
+    cv::warpAffine(grey, out, turn, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    // The bands above and below the text are background: light text is turned dark.
+    const int band = std::max(1, size.height / 8);
+    const double background = (cv::mean(out.rowRange(0, band))[0] +
+                               cv::mean(out.rowRange(size.height - band, size.height))[0]) /
+                              2;
+    const double middle = cv::mean(out.rowRange(size.height / 3, 2 * size.height / 3))[0];
+    if (background < middle)
+        cv::bitwise_not(out, out);
+    return out;
+}
+
+// The versions of a row that are read in turn until one holds a sure number: as it is,
+// thresholded, and with uneven light (a shadow, a gradient of paint) taken out.
+std::vector<cv::Mat> versionsOf(const cv::Mat &row) {
+    std::vector<cv::Mat> versions{row};
+    cv::Mat binary;
+    cv::threshold(row, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    versions.push_back(binary);
+    cv::Mat background, even;
+    cv::morphologyEx(row, background, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(31, 31)));
+    cv::divide(row, background, even, 255);
+    cv::normalize(even, even, 0, 255, cv::NORM_MINMAX);
+    versions.push_back(even);
+    return versions;
+}
+
+QRect placeOf(const Row &row, double scale) {
+    return QRect(int(row.bounds.x / scale), int(row.bounds.y / scale),
+                 int(std::ceil(row.bounds.width / scale)),
+                 int(std::ceil(row.bounds.height / scale)));
+}
+
+bool sameNumber(const LineNumber &a, const LineNumber &b) {
+    return a.number == b.number;
+}
+
+// The recogniser: Tesseract, set up to read one line of digits.
+class TesseractRecogniser : public Recogniser {
+public:
+    tesseract::TessBaseAPI api;
+
+    std::vector<PhotoNumber> read(const QImage &photo, const std::atomic_bool *stop) override;
+
+private:
+    // One straightened row, character by character with Tesseract's confidence in each.
+    LineRead readLine(const cv::Mat &image) {
+        api.SetImage(image.data, image.cols, image.rows, 1, int(image.step));
+        api.SetSourceResolution(300);
+        LineRead line;
+        if (api.Recognize(nullptr) != 0)
+            return line;
+        std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+        if (!it)
+            return line;
+        do {
+            const std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+            if (!symbol)
+                continue;
+            if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !line.text.empty()) {
+                line.text += ' ';
+                line.confidence.push_back(100);
+            }
+            const std::string text = symbol.get();
+            line.text += text;
+            line.confidence.insert(line.confidence.end(), text.size(),
+                                   it->Confidence(tesseract::RIL_SYMBOL));
+        } while (it->Next(tesseract::RIL_SYMBOL));
+        return line;
+    }
+};
+
+std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
+                                                   const std::atomic_bool *stop) {
+    std::vector<PhotoNumber> found;
+    if (photo.isNull())
+        return found;
+    const cv::Mat grey = greyOf(photo);
+    const double scale = double(grey.cols) / photo.width();
+    for (const Row &row : rowsOf(glyphsOf(grey))) {
+        if (stop && stop->load())
+            break;
+        std::vector<LineNumber> unsure;
+        std::vector<LineNumber> sure;
+        for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
+            for (LineNumber &n : numbersInLine(readLine(version)))
+                (n.sure ? sure : unsure).push_back(std::move(n));
+            if (!sure.empty())
+                break;
+        }
+        const std::vector<LineNumber> &reads = sure.empty() ? unsure : sure;
+        for (std::size_t i = 0; i < reads.size() && (i == 0 || !sure.empty()); ++i) {
+            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, reads[i]); };
+            if (std::none_of(found.begin(), found.end(), same))
+                found.push_back({placeOf(row, scale), reads[i]});
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+} // namespace photo
+
+extern "C" Q_DECL_EXPORT photo::Recogniser *loknumeratorNewRecogniser(QString *error) {
+    // Tesseract would start a team of threads for every line; readers run side by side
+    // instead, one thread each, or they slow each other down many times over.
+    omp_set_max_active_levels(0);
+    auto recogniser = std::make_unique<photo::TesseractRecogniser>();
+    tesseract::TessBaseAPI &api = recogniser->api;
+    if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        *error = QStringLiteral("Die Texterkennung kann nicht starten: Tesseract findet seine "
+                                "englischen Sprachdaten nicht (Paket tesseract-ocr-eng).");
+        return nullptr;
+    }
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetVariable("tessedit_char_whitelist", "0123456789 -");
+    api.SetVariable("debug_file", "/dev/null");
+    return recogniser.release();
+}
