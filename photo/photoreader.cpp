@@ -27,18 +27,22 @@ constexpr int kLargestDecoded = 3200;
 NewRecogniser recogniserEntry() {
     static const NewRecogniser entry = [] {
         const QDir program(QCoreApplication::applicationDirPath());
-        QLibrary module;
-        QStringList reasons;
+        QStringList folders;
         for (const QString &folder :
              {program.path(), program.filePath(QStringLiteral(LOKNUMERATOR_RECOGNISER_DIR))}) {
-            module.setFileName(QDir(folder).filePath(QStringLiteral("lokrecogniser.so")));
+            folders << QDir::toNativeSeparators(QDir::cleanPath(folder));
+            const QString path = QDir(folder).filePath(QStringLiteral("lokrecogniser.so"));
+            if (!QFileInfo::exists(path))
+                continue;
+            QLibrary module(path);
             if (auto found = reinterpret_cast<NewRecogniser>(module.resolve(kNewRecogniser)))
                 return found;
-            reasons << module.errorString();
+            throw LokError(QStringLiteral("Die Texterkennung kann nicht starten: %1")
+                               .arg(module.errorString()));
         }
         throw LokError(QStringLiteral("Die Texterkennung kann nicht starten: ihr Modul "
-                                      "lokrecogniser.so fehlt oder lässt sich nicht laden (%1).")
-                           .arg(reasons.join(QStringLiteral("; "))));
+                                      "lokrecogniser.so fehlt (weder in %1 noch in %2)")
+                           .arg(folders[0], folders[1]));
     }();
     return entry;
 }

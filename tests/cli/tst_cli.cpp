@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -51,6 +52,8 @@ private slots:
     void findInAnyText_data();
     void findInAnyText();
     void photos();
+    void photosWithoutTheReader_data();
+    void photosWithoutTheReader();
 
 private:
     Run run(const QStringList &arguments, const QByteArray &input = {},
@@ -598,6 +601,49 @@ void TestCli::photos() {
         QVERIFY2(r.err.startsWith("loknummer: "), r.err.constData());
         QVERIFY(r.out.isEmpty());
     }
+}
+
+void TestCli::photosWithoutTheReader_data() {
+    QTest::addColumn<QStringList>("copied");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("no loknummer-foto") << QStringList() << QStringLiteral("loknummer-foto");
+    QTest::newRow("no module") << QStringList{QStringLiteral("loknummer-foto")}
+                               << QStringLiteral("lokrecogniser.so");
+}
+
+// loknummer alone starts without Qt and the photo reader: in a folder that lacks the program
+// that reads photos, or its module, "foto" says which is missing and ends with 2; other
+// commands work as ever, and the photo stays as it was.
+void TestCli::photosWithoutTheReader() {
+    if (underWine())
+        QSKIP("the Windows build reads no photos");
+    QFETCH(QStringList, copied);
+    QFETCH(QString, missing);
+    const QTemporaryDir folder;
+    const QDir from = QFileInfo(m_program).dir();
+    for (const QString &name : QStringList{QStringLiteral("loknummer")} + copied)
+        QVERIFY(QFile::copy(from.filePath(name), QDir(folder.path()).filePath(name)));
+    const QString photo = QStringLiteral(LOK_PHOTOS_DIR "/0002-clear.jpg");
+    const QByteArray before = [&photo] {
+        QFile f(photo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QProcess p;
+    p.start(QDir(folder.path()).filePath(QStringLiteral("loknummer")),
+            {QStringLiteral("foto"), photo});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(err.startsWith("loknummer: "), err.constData());
+    QVERIFY2(err.contains(missing.toUtf8() + " fehlt"), err.constData());
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    QFile f(photo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    p.start(QDir(folder.path()).filePath(QStringLiteral("loknummer")),
+            {QStringLiteral("103"), QStringLiteral("245")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("103 245-7\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -24,9 +24,10 @@ expected+="
 ./usr/share/man/man1/loknumerator.1.gz
 ./usr/share/man/man1/loknummer.1.gz
 ./usr/share/metainfo/$id.metainfo.xml"
-# The photo reader's module, where photos are read, in the library folder of its own.
+# The photo reader and its module, where photos are read, in the library folder of their own.
 if [ -f "$build/bin/lokrecogniser.so" ]; then
-    expected+=$'\n'"./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/loknumerator/lokrecogniser.so"
+    private="./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/loknumerator"
+    expected+=$'\n'"$private/loknummer-foto"$'\n'"$private/lokrecogniser.so"
 fi
 actual=$(cd "$stage" && find . -type f -o -type l | LC_ALL=C sort)
 [ "$actual" = "$(LC_ALL=C sort <<<"$expected")" ] || fail "installed: $actual"

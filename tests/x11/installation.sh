@@ -8,12 +8,19 @@ start_x
 
 prefix="$WORK/Loknumerator 1.1.0"
 cmake --install "$BIN/.." --prefix "$prefix" >/dev/null
-expected="LICENSE.txt LIESMICH.txt add-to-menu.sh loknumerator loknumerator.1 loknumerator.desktop loknumerator.desktop.in loknumerator.png loknummer loknummer.1 "
-# The photo reader's module, where photos are read.
-if [ -f "$BIN/lokrecogniser.so" ]; then expected+="lokrecogniser.so "; fi
+expected=(LICENSE.txt LIESMICH.txt add-to-menu.sh loknumerator loknumerator.1 loknumerator.desktop
+    loknumerator.desktop.in loknumerator.png loknummer loknummer.1)
+# The photo reader and its module, where photos are read.
+if [ -f "$BIN/lokrecogniser.so" ]; then expected+=(loknummer-foto lokrecogniser.so); fi
+expected=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort | tr '\n' ' ')
 [ "$(cd "$prefix" && LC_ALL=C ls -A | tr '\n' ' ')" = "$expected" ] || fail "installed: $(ls -A "$prefix")"
 grep -qxF "$prefix/loknumerator.desktop" "$BIN/../install_manifest.txt" || fail "the entry is not in the manifest"
 [ "$("$prefix/loknummer" 103 245)" = "103 245-7" ] || fail "the installed loknummer does not compute"
+if [ -f "$BIN/lokrecogniser.so" ]; then
+    photo="$(cd "$(dirname "$0")/../support/photos/images" && pwd)/0000-clear.jpg"
+    [ "$("$prefix/loknummer" foto "$photo" 2>/dev/null)" = "$photo	283 311-9	sicher" ] ||
+        fail "the installed loknummer does not read photos: $("$prefix/loknummer" foto "$photo" 2>&1)"
+fi
 grep -qx "Exec=\"$prefix/loknumerator\"" "$prefix/loknumerator.desktop" || fail "Exec does not point into the folder"
 grep -qx "Icon=$prefix/loknumerator.png" "$prefix/loknumerator.desktop" || fail "Icon does not point into the folder"
 desktop-file-validate "$prefix/loknumerator.desktop" || fail "the desktop entry is not valid"

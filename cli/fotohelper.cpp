@@ -1,0 +1,97 @@
+// loknummer-foto: what "loknummer foto" runs, the numbers on photos, each sure or unsure by its
+// check digit; several photos are read at once, one on each of the machine's cores. A program of
+// its own, so that loknummer itself starts without Qt and the photo reader: loknummer checks the
+// command line and runs this one as "loknummer-foto text|csv PHOTO...".
+#include "io.h"
+#include "photofiles.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <clocale>
+#include <cstring>
+
+namespace cli {
+
+namespace {
+
+int runFoto(const std::vector<std::string> &given, bool csv) {
+    QStringList paths;
+    for (const std::string &path : given)
+        paths << QString::fromStdString(path);
+    const QStringList photos = photo::photosIn(paths);
+    if (photos.isEmpty()) {
+        fail("in " + printable(joined(given)) + " ist kein Foto (JPEG, PNG)");
+        return kUsage;
+    }
+    // The readers end after the threads that use them, and both before the program does.
+    photo::PhotoReaders readers;
+    QThreadPool pool;
+    const QFuture<photo::PhotoFile> reads = QtConcurrent::mapped(
+        &pool, photos, [&readers](const QString &path) { return readers.read(path, false); });
+    long long sure = 0;
+    long long unsure = 0;
+    long long unreadable = 0;
+    if (csv)
+        out("Datei;Nummer;EVN;Befund\n");
+    // In the order of the files, each as soon as it and those before it are read.
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        const photo::PhotoFile file = reads.resultAt(int(i));
+        const std::string where = printable(file.path.toStdString());
+        if (!file.error.isEmpty()) {
+            finishOutput();
+            fail(printable(file.error.toStdString()));
+            ++unreadable;
+            continue;
+        }
+        std::string text;
+        for (const photo::PhotoNumber &n : file.numbers) {
+            (n.read.sure ? sure : unsure) += 1;
+            const std::string verdict = photo::verdictText(n.read);
+            if (csv) {
+                const BothForms forms = bothForms(n.read.number);
+                text += csvField(where) + ';' + forms.db + ';' + forms.evn + ';' +
+                        csvField(verdict) + '\n';
+            } else {
+                text += where + '\t' + number::format(n.read.number) + '\t' + verdict + '\n';
+            }
+        }
+        out(text);
+    }
+    finishOutput();
+    const long long read = photos.size() - unreadable;
+    err(std::to_string(read) + (read == 1 ? " Foto" : " Fotos") +
+        " gelesen: " + std::to_string(sure) + " sicher, " + std::to_string(unsure) + " unsicher" +
+        (unreadable > 0 ? ", " + std::to_string(unreadable) + " nicht lesbar" : "") + '\n');
+    if (unreadable > 0)
+        return kUsage;
+    return sure > 0 ? 0 : kWrong;
+}
+} // namespace
+
+} // namespace cli
+
+int main(int argc, char **argv) {
+    // The system's reasons for file errors in the user's language; numbers as the program
+    // writes them.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    if (argc < 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "csv") != 0)) {
+        cli::fail("loknummer-foto wird von \"loknummer foto\" aufgerufen");
+        return cli::kUsage;
+    }
+    const bool csv = std::strcmp(argv[1], "csv") == 0;
+    const std::vector<std::string> photos(argv + 2, argv + argc);
+    // Qt finds its image plugins (JPEG, and HEIC where one is installed), and the photo reader
+    // its module, through the application.
+    int appArgc = 1;
+    const QCoreApplication app(appArgc, argv);
+    try {
+        const int code = cli::runFoto(photos, csv);
+        cli::finishOutput();
+        return code;
+    } catch (const cli::OutputFailed &e) {
+        cli::fail("Ausgabe kann nicht geschrieben werden: " + cli::reason(e.error));
+        return cli::kUsage;
+    }
+}
