@@ -52,6 +52,7 @@ private slots:
     void findInAnyText_data();
     void findInAnyText();
     void photos();
+    void startsWithoutQt();
     void photosWithoutTheReader_data();
     void photosWithoutTheReader();
 
@@ -601,6 +602,23 @@ void TestCli::photos() {
         QVERIFY2(r.err.startsWith("loknummer: "), r.err.constData());
         QVERIFY(r.out.isEmpty());
     }
+}
+
+// loknummer loads the C++ runtime alone, not Qt, which would take longer than its work on a
+// file of thousands of numbers (as the dynamic loader lists what it loads).
+void TestCli::startsWithoutQt() {
+    if (underWine())
+        QSKIP("the list of what is loaded is the Linux loader's");
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    p.setProcessEnvironment(environment);
+    p.start(m_program, {QStringLiteral("103"), QStringLiteral("245")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("103 245-7\n"));
+    const QByteArray loaded = p.readAllStandardError();
+    QVERIFY2(loaded.contains("libstdc++"), loaded.constData());
+    QVERIFY2(!loaded.contains("libQt6"), loaded.constData());
 }
 
 void TestCli::photosWithoutTheReader_data() {
