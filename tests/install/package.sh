@@ -42,6 +42,21 @@ type_text "$win" 103
 type_text "$win" 245
 xdotool key Return
 wait_for_content "$home/.local/share/Loknumerator/Statistik.log" '103 245-7\r\n'
+# The installed window reads a photo too, with the module from the package's library folder.
+# First the error box of the status bar's first tick, which says once that this user, without an
+# account entry, has no name: OK goes on.
+box=$(wait_window "Loknumerator")
+xdotool windowfocus --sync "$box"
+xdotool key Return
+xdotool windowfocus --sync "$win"
+xdotool key ctrl+o
+picker=$(wait_window "Fotos öffnen")
+type_text "$picker" "$home/Lok.jpg"
+xdotool key Return
+dialog=$(wait_window "Nummern aus Fotos")
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+wait_for_content "$home/.local/share/Loknumerator/Statistik.log" '103 245-7\r\n283 311-9\r\n'
 [ "$(stat -c %u "$home/.local/share/Loknumerator/Statistik.log")" = "$user" ] || fail "the history is not the user's"
 [ ! -e /usr/bin/Statistik.log ] || fail "a history beside /usr/bin/loknumerator"
 kill "${PIDS[-1]}"
