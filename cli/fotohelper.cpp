@@ -86,12 +86,5 @@ int main(int argc, char **argv) {
     // its module, through the application.
     int appArgc = 1;
     const QCoreApplication app(appArgc, argv);
-    try {
-        const int code = cli::runFoto(photos, csv);
-        cli::finishOutput();
-        return code;
-    } catch (const cli::OutputFailed &e) {
-        cli::fail("Ausgabe kann nicht geschrieben werden: " + cli::reason(e.error));
-        return cli::kUsage;
-    }
+    return cli::runToTheEnd([&] { return cli::runFoto(photos, csv); });
 }

@@ -83,6 +83,17 @@ std::string reason(int error) {
     return std::strerror(error);
 }
 
+int runToTheEnd(const std::function<int()> &work) {
+    try {
+        const int code = work();
+        finishOutput();
+        return code;
+    } catch (const OutputFailed &e) {
+        fail("Ausgabe kann nicht geschrieben werden: " + reason(e.error));
+        return kUsage;
+    }
+}
+
 std::string printable(std::string_view text) {
     std::string out;
     std::size_t i = 0;

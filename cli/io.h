@@ -38,6 +38,9 @@ void err(std::string_view text);
 void fail(const std::string &message);
 // The system's reason for errno value error, in the user's language where the system has it.
 std::string reason(int error);
+// The exit code of work, its output sent on; a write that fails (OutputFailed) ends it with a
+// message and kUsage.
+int runToTheEnd(const std::function<int()> &work);
 
 // Text for the terminal: valid UTF-8 as it is, any other byte as \xNN.
 std::string printable(std::string_view text);

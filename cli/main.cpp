@@ -165,12 +165,5 @@ int main(int argc, char **argv) {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
 #endif
-    try {
-        const int code = cli::run(argc, argv);
-        cli::finishOutput();
-        return code;
-    } catch (const cli::OutputFailed &e) {
-        cli::fail("Ausgabe kann nicht geschrieben werden: " + cli::reason(e.error));
-        return cli::kUsage;
-    }
+    return cli::runToTheEnd([&] { return cli::run(argc, argv); });
 }
