@@ -32,13 +32,17 @@ std::string_view stringView(QByteArrayView bytes) {
 // first differing one deciding; two different ones are never equal. So they are sorted without
 // collation keys, and a history as the program leaves it is checked in one pass of byte
 // comparisons.
-constexpr std::size_t kNumberSize = 9;
 // Whether the entry that starts at entry is a number. Its bytes are checked in order up to the
 // line break after them, so no byte after the entry's end is read.
 bool isNumber(const char *entry) {
     const auto digit = [entry](int i) { return entry[i] >= '0' && entry[i] <= '9'; };
     return digit(0) && digit(1) && digit(2) && entry[3] == ' ' && digit(4) && digit(5) &&
            digit(6) && entry[7] == '-' && digit(8) && (entry[9] == '\r' || entry[9] == '\n');
+}
+
+// Two numbers' order, by their nine bytes where they are (<0, 0, >0).
+int compareNumbers(const char *a, const char *b) {
+    return std::memcmp(a, b, 9);
 }
 
 // The history's collation: German, letter case ignored; the program's own, so the order and the
@@ -188,12 +192,8 @@ QList<QByteArray> HistoryList::entries() const {
 }
 
 QByteArrayView HistoryList::view(Entry start) const {
-    // Every entry is followed by a CR or LF, so the search needs no end.
     const char *const begin = m_buffer.constData() + start;
-    const char *end = begin;
-    while (*end != '\r' && *end != '\n')
-        ++end;
-    return QByteArrayView(begin, end);
+    return QByteArrayView(begin, lineEnd(begin, m_buffer.constEnd()));
 }
 
 void HistoryList::append(QByteArrayView entry) {
@@ -214,8 +214,7 @@ qsizetype HistoryList::ascendingNumbers() const {
     const char *previous = nullptr;
     for (qsizetype i = 0; i < size(); ++i) {
         const char *const entry = m_buffer.constData() + m_entries[std::size_t(i)];
-        if (!isNumber(entry) ||
-            (previous != nullptr && std::memcmp(previous, entry, kNumberSize) >= 0))
+        if (!isNumber(entry) || (previous != nullptr && compareNumbers(previous, entry) >= 0))
             return i;
         previous = entry;
     }
@@ -225,12 +224,12 @@ qsizetype HistoryList::ascendingNumbers() const {
 void HistoryList::sortUnique() {
     const char *const buffer = m_buffer.constData();
     const auto entryIsNumber = [buffer](Entry e) { return isNumber(buffer + e); };
-    // Two numbers compared by their bytes, where they are.
-    const auto compareNumbers = [buffer](Entry a, Entry b) {
-        return std::memcmp(buffer + a, buffer + b, kNumberSize);
+    const auto numberBefore = [buffer](Entry a, Entry b) {
+        return compareNumbers(buffer + a, buffer + b) < 0;
     };
-    const auto numberBefore = [&](Entry a, Entry b) { return compareNumbers(a, b) < 0; };
-    const auto sameNumber = [&](Entry a, Entry b) { return compareNumbers(a, b) == 0; };
+    const auto sameNumber = [buffer](Entry a, Entry b) {
+        return compareNumbers(buffer + a, buffer + b) == 0;
+    };
 
     // The history as the program leaves it: numbers in ascending order, after a calculation with
     // one more appended, which goes into its place or, already there, goes.
