@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <cstdio>
 #include <optional>
@@ -104,18 +103,18 @@ int main(int argc, char *argv[]) {
 
     QApplication app(argc, argv);
     gui::installQtTranslations();
-    const QString history = HistoryFile::ofThisInstallation();
-    if (const std::optional<int> code = CommandLine(QApplication::arguments()).answer(history))
+    if (const std::optional<int> code =
+            CommandLine(QApplication::arguments()).answer(HistoryFile::ofThisInstallation()))
         return *code;
 
-    // A system-wide copy keeps the history in the user's data folder, made when first needed.
-    if (!kPortable)
-        QDir().mkpath(QFileInfo(history).path());
+    const HistoryFile::Place history = HistoryFile::settleForThisInstallation();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/loknumerator/loknumerator.png")));
 
-    TForm1 form1{HistoryFile(history)};
+    TForm1 form1{HistoryFile(history.path)};
     TForm2 form2(&form1);
     form1.setAboutWindow(&form2);
     form1.show();
+    if (!history.movedFrom.isEmpty())
+        form1.tellHistoryMoved(history.movedFrom, history.path);
     return QApplication::exec();
 }

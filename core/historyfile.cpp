@@ -2,13 +2,16 @@
 #include "historyfile.h"
 
 #include "errors.h"
+#include "errortexts.h"
 #include "installation.h"
 #include "safewrite.h"
 #include "textfile.h"
 #include "userfile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -18,7 +21,9 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -34,15 +39,63 @@ QString HistoryFile::inUserData() {
         .filePath(QStringLiteral("Statistik.log"));
 }
 
+namespace {
+
+// Whether a file can be made in folder, found by trying: the permission bits do not tell
+// (Windows' access lists, a read-only file system, a full disk).
+bool canWriteIn(const QString &folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.write-probe.XXXXXX"));
+    return probe.open();
+}
+
+// Whether the program can keep its history at path, where the file would be rewritten: beside
+// the file at the end of its links. A link that leads nowhere or to no plain file counts as
+// writable, so that using it says what is wrong.
+bool canKeepHistoryAt(const QString &path) {
+    try {
+        return canWriteIn(QFileInfo(realFile(path)).absolutePath());
+    } catch (const FileError &) {
+        return true;
+    }
+}
+
+} // namespace
+
 QString HistoryFile::ofThisInstallation() {
-    return kPortable ? besideExecutable() : inUserData();
+    if (!kPortable)
+        return inUserData();
+    const QString beside = besideExecutable();
+    return canKeepHistoryAt(beside) ? beside : inUserData();
+}
+
+HistoryFile::Place HistoryFile::settleForThisInstallation() {
+    Place place{ofThisInstallation(), {}};
+    const QString beside = besideExecutable();
+    if (place.path == beside)
+        return place;
+    QDir().mkpath(QFileInfo(place.path).path());
+    if (!kPortable || QFileInfo::exists(place.path))
+        return place;
+    // The program's folder cannot be written (a folder of programs that only an administrator
+    // may change): its list is carried over into the user's folder, once, and kept there.
+    QByteArray numbers;
+    if (QFile file(beside); file.open(QIODevice::ReadOnly))
+        numbers = file.readAll();
+    try {
+        writeNewFile(place.path, numbers);
+    } catch (const FileExistsError &) {
+        return place; // another copy started at the same moment carried it over
+    }
+    place.movedFrom = QFileInfo(beside).absolutePath();
+    return place;
 }
 
 namespace {
 
-// Why nothing can be written in folder, found by trying: QLockFile tells only that writing its
-// lock failed ("Unknown error") when the disk is full or a file size limit is reached.
-QString writeFailureIn(const QString &folder) {
+// Why nothing can be written in folder, found by trying (nothing where it can be): QLockFile
+// tells only that writing its lock failed ("Unknown error") when the disk is full or a file
+// size limit is reached, and that it was refused where a read-only file system refused it.
+std::optional<QString> writeFailureIn(const QString &folder) {
     QTemporaryFile probe(folder + QStringLiteral("/.lock-probe.XXXXXX"));
     errno = 0;
     if (!probe.open())
@@ -55,7 +108,7 @@ QString writeFailureIn(const QString &folder) {
     if (::fsync(probe.handle()) != 0)
         return systemReason(probe, errno);
 #endif
-    return QStringLiteral("Unknown error");
+    return std::nullopt;
 }
 
 // Whether the lock file names a copy of the program, one that QLockFile found alive (on this
@@ -65,6 +118,27 @@ bool namesACopy(const QLockFile &lock) {
     QString host;
     QString program;
     return lock.getLockInfo(&pid, &host, &program) && pid > 0;
+}
+
+// Which file is at path, so that a lock file that names no copy is known to be the same one
+// after a while, not another copy's new lock caught as it is being written. Windows never lets a
+// lock that a copy holds be removed, so there any file will do.
+struct FileId {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FileId &, const FileId &) = default;
+};
+
+FileId identityOf(const QString &path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino)};
+#else
+    return {QFileInfo::exists(path) || QFileInfo(path).isSymLink(), 0, 0};
+#endif
 }
 
 // Qt's converter for a file's UTF-16 or UTF-32 (UTF-8 for any other).
@@ -92,59 +166,81 @@ bool isCurrentUsers([[maybe_unused]] const QFileInfo &file) {
 #endif
 }
 
+// How long a lock file must name no copy before it counts as none: a copy writes its lock
+// in one go, within microseconds of making it.
+constexpr qint64 kForeignLockMs = 50;
+
+// Removes a lock file that names no copy of the program, or throws FileError saying why it
+// cannot.
+void takeOverForeignLock(QLockFile &lock, const QString &lockPath) {
+    const auto failure = [&lockPath](const QString &reason) {
+        return FileError(fileMessage(FileAction::Lock, lockPath, reason));
+    };
+    const QFileInfo info(lockPath);
+    if (!info.isFile())
+        throw failure(reason::notALock());
+    // One this user cannot read may be the lock of another user's copy, made private by that
+    // user's umask; the program's own locks are always readable by their owner.
+    if (!QFile(lockPath).open(QIODevice::ReadOnly) && !isCurrentUsers(info))
+        throw failure(reason::foreignLock(info.owner()));
+    if (!lock.removeStaleLockFile() && !QFile::remove(lockPath) && QFileInfo::exists(lockPath))
+        throw failure(reason::notALockNotRemovable());
+}
+
 } // namespace
 
 std::unique_ptr<QLockFile> HistoryFile::lock(int timeoutMs) const {
     const QString history = realFile(m_path);
+    const QString folder = QFileInfo(history).absolutePath();
     const QString lockPath = history + QStringLiteral(".lock");
     auto lock = std::make_unique<QLockFile>(lockPath);
     const auto failure = [&lockPath](const QString &reason) {
-        return FileError(fileMessage("Unable to lock file", lockPath, reason));
+        return FileError(fileMessage(FileAction::Lock, lockPath, reason));
     };
-    bool locked = lock->tryLock(0);
-    if (!locked && lock->error() == QLockFile::LockFailedError && !namesACopy(*lock)) {
-        // Not a lock another copy holds: a copy writes its lock in one go, so after a moment
-        // the lock still names none only if it is none. It is taken over where it can be.
-        QThread::msleep(50);
-        if (!namesACopy(*lock)) {
-            const QFileInfo info(lockPath);
-            if (!info.isFile())
-                throw failure(QStringLiteral("It is not a lock of this program. Remove it, and "
-                                             "try again"));
-            // One this user cannot read may be the lock of another user's copy, made private by
-            // that user's umask; the program's own locks are always readable by their owner.
-            if (!QFile(lockPath).open(QIODevice::ReadOnly) && !isCurrentUsers(info))
-                throw failure(QStringLiteral("It belongs to the user %1, and this user cannot "
-                                             "read it. If %1 is not running the program, remove "
-                                             "it, and try again")
-                                  .arg(info.owner()));
-            if (!lock->removeStaleLockFile() && !QFile::remove(lockPath))
-                throw failure(QStringLiteral("It is not a lock of this program, and it cannot be "
-                                             "removed. Remove it, and try again"));
-            locked = lock->tryLock(0);
+    // Another copy holds the lock for the moment of one calculation: the lock is tried again at
+    // short, growing intervals until timeoutMs have passed. Meanwhile the window's input waits
+    // in the event queue; none of it is lost.
+    const QDeadlineTimer deadline(timeoutMs);
+    QElapsedTimer unnamedFor; // how long the same lock file, unnamed, has named no copy
+    FileId unnamed;
+    int pauseMs = 1;
+    while (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) {
+            if (!QFileInfo(folder).isDir())
+                throw failure(reason::folderGone(folder));
+            // In a folder that cannot be written no copy can take the lock or rewrite the file:
+            // the rewrite says why.
+            if (lock->error() == QLockFile::PermissionError && !QFileInfo(folder).isWritable())
+                return nullptr;
+            throw failure(writeFailureIn(folder).value_or(reason::unknown()));
         }
-    }
-    if (!locked && lock->error() == QLockFile::LockFailedError)
-        locked = lock->tryLock(timeoutMs);
-    if (!locked) {
-        switch (lock->error()) {
-        case QLockFile::LockFailedError: {
+        const FileId identity = identityOf(lockPath);
+        if (!identity.exists) {
+            unnamed = {}; // released a moment ago: free
+            continue;
+        }
+        if (namesACopy(*lock)) {
+            unnamed = {};
+        } else if (identity != unnamed) {
+            unnamed = identity;
+            unnamedFor.start();
+        } else if (unnamedFor.hasExpired(kForeignLockMs)) {
+            // A copy writes its lock in one go, so a lock file that has named no copy for so
+            // long is none. It is taken over where it can be.
+            takeOverForeignLock(*lock, lockPath);
+            unnamed = {};
+            continue;
+        }
+        if (deadline.hasExpired() && !unnamed.exists) {
             qint64 pid = 0;
             QString host;
             QString program;
-            lock->getLockInfo(&pid, &host, &program);
-            throw failure(QStringLiteral("The history is in use by another copy of the program "
-                                         "(process %1 on %2). Try again when it has finished")
-                              .arg(pid)
-                              .arg(host.isEmpty() ? QStringLiteral("this computer") : host));
+            if (!lock->getLockInfo(&pid, &host, &program))
+                throw failure(reason::notALock());
+            throw failure(reason::inUse(pid, host));
         }
-        case QLockFile::PermissionError:
-            if (!QFileInfo(QFileInfo(history).absolutePath()).isWritable())
-                return nullptr;
-            throw failure(QStringLiteral("Permission denied"));
-        default:
-            throw failure(writeFailureIn(QFileInfo(history).absolutePath()));
-        }
+        QThread::msleep(unsigned(pauseMs));
+        pauseMs = std::min(pauseMs * 2, 20);
     }
     removeLeftoversOf(history);
     return lock;
@@ -215,11 +311,11 @@ HistoryList HistoryFile::ReadHistory() const {
         return {};
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(fileMessage("Unable to open file", path, systemReason(file, errno)));
+        throw FileError(fileMessage(FileAction::Open, path, systemReason(file, errno)));
     errno = 0;
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(fileMessage("Unable to read file", path, systemReason(file, errno)));
+        throw FileError(fileMessage(FileAction::Read, path, systemReason(file, errno)));
     file.close();
     HistoryList list = HistoryList::fromFileContent(std::move(content));
     SortUnique(list);

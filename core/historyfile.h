@@ -18,19 +18,32 @@ public:
     // %APPDATA%\Loknumerator on Windows).
     static QString inUserData();
     // Where this build keeps the history: beside a portable copy, in the user's data folder for
-    // a copy installed system-wide, which never writes beside its executable.
+    // a copy installed system-wide, which never writes beside its executable, and for a portable
+    // copy in a folder that the user cannot write.
     static QString ofThisInstallation();
+
+    struct Place {
+        QString path;      // the history's path
+        QString movedFrom; // the program's folder, where the list moved from it just now
+    };
+    // ofThisInstallation(), ready to be used: the user's data folder made where the history goes
+    // there; where it goes there because the program's folder cannot be written, the list found
+    // beside the program is carried over the first time (movedFrom names that folder then).
+    static Place settleForThisInstallation();
 
     // How long lock() waits for another copy of the program by default.
     static constexpr int kLockTimeoutMs = 5000;
 
     // Held while one operation appends, re-reads and rewrites the file, or clears it, so that
-    // two copies of the program on one history never interleave: a lock file beside the history
-    // ("Statistik.log.lock"), removed again when the returned object goes. A lock left by a
-    // copy that was killed is taken over at once. Under the lock, the temporary files of
-    // rewrites that were killed part-way are removed. Throws FileError when another copy holds
-    // the lock for longer than timeoutMs. In a folder that cannot be written no copy can take
-    // the lock or rewrite the file, and the result is empty.
+    // copies of the program on one history never interleave: a lock file beside the history
+    // ("Statistik.log.lock"), removed again when the returned object goes. While another copy
+    // holds it, it is tried again until timeoutMs have passed; a lock that vanished meanwhile is
+    // free, and a lock left by a copy that was killed is taken over at once. A file of that name
+    // that names no copy of the program is removed, or the FileError says why it cannot be.
+    // Under the lock, the temporary files of rewrites that were killed part-way are removed.
+    // Throws FileError when another copy holds the lock for longer than timeoutMs, and with the
+    // system's reason when no lock can be made. In a folder that cannot be written no copy can
+    // take the lock or rewrite the file, and the result is empty.
     [[nodiscard]] std::unique_ptr<QLockFile> lock(int timeoutMs = kLockTimeoutMs) const;
 
     // Adds text and CR LF at the end of the file, first ending a last line that has no line

@@ -2,6 +2,7 @@
 #include "historylist.h"
 
 #include "errors.h"
+#include "errortexts.h"
 #include "textfile.h"
 
 #include <QCollator>
@@ -126,7 +127,7 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     }
     content.truncate(qsizetype(text::textEnd(stringView(content))));
     if (content.size() >= kMaxBuffer)
-        throw FileError(QStringLiteral("The history is larger than 4 GiB"));
+        throw FileError(reason::tooLarge());
     // A last line without its line break gets one, so that every entry ends at one.
     if (!content.isEmpty() && !content.endsWith('\r') && !content.endsWith('\n'))
         content.append('\n');
@@ -198,7 +199,7 @@ QByteArrayView HistoryList::view(Entry start) const {
 
 void HistoryList::append(QByteArrayView entry) {
     if (m_buffer.size() + entry.size() + 1 > kMaxBuffer)
-        throw FileError(QStringLiteral("The history is larger than 4 GiB"));
+        throw FileError(reason::tooLarge());
     m_entries.push_back(Entry(m_buffer.size()));
     m_buffer.append(entry);
     m_buffer.append('\n');

@@ -3,6 +3,7 @@
 #include "safewrite.h"
 
 #include "errors.h"
+#include "errortexts.h"
 #include "userfile.h"
 
 #include <QDir>
@@ -52,15 +53,6 @@ bool isLeftoverOf(const QString &name, const QString &fileName) {
            suffix.match(QStringView(name).sliced(1 + fileName.size())).hasMatch();
 }
 
-QString reasonOf(int osError) {
-    return QString::fromLocal8Bit(std::strerror(osError));
-}
-
-// The system's words for an error of the file system library or of Windows.
-QString reasonOf(const std::error_code &error) {
-    return QString::fromLocal8Bit(error.message().c_str());
-}
-
 // Gives the file from the name to, replacing a file of that name where replace is on. On Windows
 // MoveFileExW does either atomically and writes the change through to the disk (without
 // MOVEFILE_REPLACE_EXISTING it refuses an existing name); elsewhere rename() always replaces,
@@ -94,7 +86,7 @@ void writeAll(QFileDevice &file, const QString &path, QByteArrayView content) {
     errno = 0;
     if (file.write(content.data(), content.size()) == content.size() && file.flush())
         return;
-    throw FileError(fileMessage("Unable to write file", path, systemReason(file, errno)));
+    throw FileError(fileMessage(FileAction::Write, path, systemReason(file, errno)));
 }
 
 // What a replacement keeps of the file it replaces.
@@ -130,7 +122,7 @@ std::unique_ptr<Written> writeTemporary(const QString &path, const ContentWriter
     auto temp = std::make_unique<QTemporaryFile>(temporaryTemplate(info));
     errno = 0;
     if (!temp->open())
-        throw FileError(fileMessage("Unable to create file", path, systemReason(*temp, errno)));
+        throw FileError(fileMessage(FileAction::Create, path, systemReason(*temp, errno)));
     content([&](QByteArrayView part) { writeAll(*temp, path, part); });
     if (marks) {
         // The owner first: a change of owner clears some permission bits.
@@ -147,12 +139,12 @@ std::unique_ptr<Written> writeTemporary(const QString &path, const ContentWriter
     }
 #ifdef Q_OS_UNIX
     if (::fsync(temp->handle()) != 0)
-        throw FileError(fileMessage("Unable to write file", path, reasonOf(errno)));
+        throw FileError(fileMessage(FileAction::Write, path, reasonOf(errno)));
 #endif
 #ifdef Q_OS_WIN
     if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(temp->handle()))))
         throw FileError(
-            fileMessage("Unable to write file", path,
+            fileMessage(FileAction::Write, path,
                         reasonOf(std::error_code(int(GetLastError()), std::system_category()))));
 #endif
     // QTemporaryFile keeps its file open until it goes; the name is Written's from here on.
@@ -177,14 +169,14 @@ void writeFileAtomically(const QString &givenPath, const ContentWriter &content)
         marks = Marks{QFile::permissions(path), owner};
     const auto temp = writeTemporary(path, content, marks);
     if (const std::error_code error = moveFile(nativePath(temp->name()), nativePath(path), true))
-        throw FileError(fileMessage("Unable to write file", path, reasonOf(error)));
+        throw FileError(fileMessage(FileAction::Write, path, reasonOf(error)));
     temp->keep();
 }
 
 NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     const QFileInfo info(path);
     const auto refuse = [&path] {
-        return FileExistsError(fileMessage("File exists", path, reasonOf(EEXIST)));
+        return FileExistsError(fileMessage(FileAction::Create, path, reasonOf(EEXIST)));
     };
     if (info.exists() || info.isSymLink())
         throw refuse();
@@ -197,7 +189,7 @@ NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     if (const std::error_code error = moveFile(from, to, false)) {
         if (error.value() == ERROR_ALREADY_EXISTS || error.value() == ERROR_FILE_EXISTS)
             throw refuse();
-        throw FileError(fileMessage("Unable to create file", path, reasonOf(error)));
+        throw FileError(fileMessage(FileAction::Create, path, reasonOf(error)));
     }
     temp->keep();
     return NewFileMethod::RenameNoReplace;
@@ -223,7 +215,7 @@ NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw refuse();
     if (const std::error_code moved = moveFile(from, to, false))
-        throw FileError(fileMessage("Unable to create file", path, reasonOf(moved)));
+        throw FileError(fileMessage(FileAction::Create, path, reasonOf(moved)));
     temp->keep();
     return NewFileMethod::CheckThenRename;
 }
@@ -237,9 +229,4 @@ void removeLeftoversOf(const QString &path) {
     for (const QString &entry : folder.entryList({pattern}, QDir::Files | QDir::Hidden))
         if (isLeftoverOf(entry, info.fileName()))
             QFile::remove(folder.filePath(entry));
-}
-
-QString fileMessage(const char *what, const QString &path, const QString &reason) {
-    return QStringLiteral("%1 \"%2\": %3")
-        .arg(QLatin1String(what), QDir::toNativeSeparators(path), reason);
 }

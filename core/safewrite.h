@@ -37,6 +37,3 @@ void removeLeftoversOf(const QString &path);
 // the user's language where errno names one (Qt words a few of them in English only), otherwise
 // Qt's own.
 QString systemReason(const QFileDevice &file, int osError);
-
-// "<what> "<native path>": <reason>", the form of every file error's message.
-QString fileMessage(const char *what, const QString &path, const QString &reason);

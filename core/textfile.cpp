@@ -43,6 +43,33 @@ void appendUtf8(std::string &out, char32_t c) {
     }
 }
 
+// Whether content starts as UTF-16 without a byte order mark, as some tools write it: each of its
+// first code units a Latin character, the NUL byte high, the other one not NUL. No 8-bit text
+// has a NUL among its first characters, and UTF-32 has two in each unit.
+bool isUnmarkedUtf16(std::string_view content, bool little) {
+    const std::size_t units = std::min<std::size_t>(content.size() / 2, 8);
+    if (units == 0)
+        return false;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char high = content[2 * i + (little ? 1 : 0)];
+        const char low = content[2 * i + (little ? 0 : 1)];
+        if (high != '\0' || low == '\0')
+            return false;
+    }
+    return true;
+}
+
+std::size_t markLength(std::string_view content) {
+    using namespace std::string_view_literals;
+    if (content.substr(0, 3) == kUtf8Bom)
+        return kUtf8Bom.size();
+    if (content.substr(0, 4) == "\xFF\xFE\0\0"sv || content.substr(0, 4) == "\0\0\xFE\xFF"sv)
+        return 4;
+    if (content.substr(0, 2) == "\xFF\xFE"sv || content.substr(0, 2) == "\xFE\xFF"sv)
+        return 2;
+    return 0;
+}
+
 } // namespace
 
 Unicode unicodeOf(std::string_view content) {
@@ -55,6 +82,10 @@ Unicode unicodeOf(std::string_view content) {
     if (content.substr(0, 2) == "\xFF\xFE"sv)
         return Unicode::Utf16LE;
     if (content.substr(0, 2) == "\xFE\xFF"sv)
+        return Unicode::Utf16BE;
+    if (isUnmarkedUtf16(content, true))
+        return Unicode::Utf16LE;
+    if (isUnmarkedUtf16(content, false))
         return Unicode::Utf16BE;
     return Unicode::None;
 }
@@ -74,10 +105,7 @@ std::size_t unitSize(Unicode encoding) {
 }
 
 std::size_t byteOrderMarkLength(std::string_view content) {
-    if (content.substr(0, 3) == kUtf8Bom)
-        return kUtf8Bom.size();
-    const Unicode encoding = unicodeOf(content);
-    return encoding == Unicode::None ? 0 : unitSize(encoding);
+    return markLength(content);
 }
 
 bool isEightBitTail(std::string_view bytes, Unicode encoding) {
@@ -91,11 +119,12 @@ std::size_t unicodeTextEnd(std::string_view content) {
         return content.size();
     const std::size_t unit = unitSize(encoding);
     const bool little = littleEndian(encoding);
+    const std::size_t begin = byteOrderMarkLength(content);
     // The 8-bit lines would begin after the text's last line break, a LF code unit.
-    std::size_t tail = unit;
-    const std::size_t units = (content.size() - unit) / unit;
+    std::size_t tail = begin;
+    const std::size_t units = (content.size() - begin) / unit;
     for (std::size_t k = units; k > 0; --k) {
-        const std::size_t at = unit + (k - 1) * unit;
+        const std::size_t at = begin + (k - 1) * unit;
         if (unitAt(content.data() + at, unit, little) == U'\n') {
             tail = at + unit;
             break;
@@ -152,7 +181,7 @@ std::string fileBytes(std::string_view content) {
     if (content.substr(0, 3) == kUtf8Bom) {
         bytes = content.substr(3);
     } else if (const Unicode encoding = unicodeOf(content); encoding != Unicode::None) {
-        const std::size_t begin = unitSize(encoding);
+        const std::size_t begin = byteOrderMarkLength(content);
         const std::size_t end = unicodeTextEnd(content);
         bytes = toUtf8(content.substr(begin, end - begin), encoding);
         bytes.append(content.substr(end));

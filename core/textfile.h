@@ -11,7 +11,8 @@ namespace text {
 
 enum class Unicode { None, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
 
-// The encoding that content's byte order mark names, if it is UTF-16 or UTF-32.
+// The encoding that content's byte order mark names, if it is UTF-16 or UTF-32; or UTF-16 without
+// a mark, where the NUL bytes of its first characters show it.
 Unicode unicodeOf(std::string_view content);
 // The length of the byte order mark (UTF-8, UTF-16 or UTF-32) that content starts with, or 0.
 std::size_t byteOrderMarkLength(std::string_view content);

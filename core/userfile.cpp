@@ -3,14 +3,13 @@
 #include "userfile.h"
 
 #include "errors.h"
-#include "safewrite.h"
+#include "errortexts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <pwd.h>
@@ -21,21 +20,12 @@
 
 namespace {
 
-QString reasonOf(int osError) {
-    return QString::fromLocal8Bit(std::strerror(osError));
-}
-
-QString native(const QString &path) {
-    return QDir::toNativeSeparators(path);
-}
-
 // "…: <reason>" for path, with the link it was reached through where that is another name.
-QString linkedMessage(const char *what, const QString &path, const QString &real,
+QString linkedMessage(FileAction action, const QString &path, const QString &real,
                       const QString &reason) {
     if (real == path)
-        return fileMessage(what, path, reason);
-    return QStringLiteral("%1 \"%2\" (the target of the link \"%3\"): %4")
-        .arg(QLatin1String(what), native(real), native(path), reason);
+        return fileMessage(action, path, reason);
+    return linkedFileMessage(action, real, path, reason);
 }
 
 // Why what is at real is no plain file, or nothing when it is one or is missing.
@@ -47,15 +37,15 @@ std::optional<QString> notAPlainFile(const QString &real) {
     if (S_ISDIR(st.st_mode))
         return reasonOf(EISDIR);
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return QStringLiteral("It is a device, not a file");
+        return reason::isDevice();
     if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("It is a named pipe (FIFO), not a file");
-    return QStringLiteral("It is not a file");
+        return reason::isFifo();
+    return reason::isNoFile();
 #else
     const QFileInfo info(real);
     if (!info.exists() || info.isFile())
         return std::nullopt;
-    return info.isDir() ? reasonOf(EISDIR) : QStringLiteral("It is not a file");
+    return info.isDir() ? reasonOf(EISDIR) : reason::isNoFile();
 #endif
 }
 
@@ -65,6 +55,7 @@ QString userName(uid_t uid) {
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
 }
 
+// Whether this process is in the group.
 bool isInGroup(gid_t gid) {
     if (gid == ::getegid())
         return true;
@@ -73,13 +64,58 @@ bool isInGroup(gid_t gid) {
     return std::find(groups.begin(), groups.end(), gid) != groups.end();
 }
 
+// Whether the user is in the group, by the account's groups; a user without an account is in
+// none.
+bool userIsInGroup(uid_t uid, gid_t gid) {
+    const passwd *entry = ::getpwuid(uid);
+    if (!entry)
+        return false;
+    const QByteArray name(entry->pw_name);
+    const gid_t primary = entry->pw_gid;
+    if (primary == gid)
+        return true;
+    int count = 0;
+    ::getgrouplist(name.constData(), primary, nullptr, &count);
+    std::vector<gid_t> groups(std::size_t(std::max(count, 0)));
+    if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0)
+        return false;
+    return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
 QString groupName(gid_t gid) {
     const group *entry = ::getgrgid(gid);
     return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
 }
+
+// The group that a file made in folder gets where the folder's setgid bit says so.
+std::optional<unsigned> newFileGroupIn(const QString &folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || (st.st_mode & S_ISGID) == 0)
+        return std::nullopt;
+    return unsigned(st.st_gid);
+}
 #endif
 
 } // namespace
+
+ReplacementRule replacementRule(const FileMarks &file, unsigned writerUid, bool writerInGroup,
+                                bool ownerInGroup, std::optional<unsigned> newFileGroup) {
+    if (writerUid == 0)
+        return {Replacement::Keeps, FileOwner{file.uid, file.gid}};
+    const FileOwner replacement{writerUid, file.gid};
+    if (!writerInGroup && newFileGroup != file.gid)
+        return {Replacement::GroupIsLost, replacement};
+    if (writerUid == file.uid || file.uid == 0)
+        return {Replacement::Keeps, replacement};
+    // The earlier owner, no longer the owner: the group's bits or the others'.
+    const unsigned before = (file.mode >> 6) & 07;
+    const unsigned after = ownerInGroup ? (file.mode >> 3) & 07 : file.mode & 07;
+    if ((before & 02) && !(after & 02))
+        return {Replacement::OwnerLosesWrite, replacement};
+    if (!(before & 04) && (after & 04))
+        return {Replacement::OwnerGainsRead, replacement};
+    return {Replacement::Keeps, replacement};
+}
 
 QString realFile(const QString &path) {
     QFileInfo info(path);
@@ -89,11 +125,11 @@ QString realFile(const QString &path) {
         for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
             target = QFileInfo(target).symLinkTarget();
         const int reason = QFileInfo(target).isSymLink() ? ELOOP : ENOENT;
-        throw FileError(linkedMessage("Unable to open file", path, target, reasonOf(reason)));
+        throw FileError(linkedMessage(FileAction::Open, path, target, reasonOf(reason)));
     }
     const QString real = info.isSymLink() ? info.canonicalFilePath() : path;
     if (const auto why = notAPlainFile(real))
-        throw FileError(linkedMessage("Unable to open file", path, real, *why));
+        throw FileError(linkedMessage(FileAction::Open, path, real, *why));
     return real;
 }
 
@@ -102,25 +138,35 @@ std::optional<FileOwner> checkReplaceable(const QString &path) {
     if (!info.exists())
         return std::nullopt;
     const auto refuse = [&path](const QString &reason) {
-        return FileError(fileMessage("Unable to write file", path, reason));
+        return FileError(fileMessage(FileAction::Write, path, reason));
     };
 #ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(name.constData(), &st) != 0)
         throw refuse(reasonOf(errno));
     // A file its owner has made read-only stays as it is, although the folder would allow
     // renaming another over it, and although root may write it.
-    if ((st.st_mode & S_IWUSR) == 0 || ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+    if ((st.st_mode & S_IWUSR) == 0)
         throw refuse(reasonOf(EACCES));
-    if (::geteuid() != 0 && st.st_uid != ::geteuid())
-        throw refuse(QStringLiteral("The file belongs to the user %1. Replaced by the user %2, it "
-                                    "would be theirs, and %1 could no longer change it")
-                         .arg(userName(st.st_uid), userName(::geteuid())));
-    if (::geteuid() != 0 && !isInGroup(st.st_gid))
-        throw refuse(QStringLiteral("The file belongs to the group %1, which the user %2 is not "
-                                    "in. Replaced by %2, it would lose that group")
-                         .arg(groupName(st.st_gid), userName(::geteuid())));
-    return FileOwner{unsigned(st.st_uid), unsigned(st.st_gid)};
+    if (::access(name.constData(), W_OK) != 0)
+        throw refuse(reasonOf(errno));
+    const uid_t writer = ::geteuid();
+    const ReplacementRule rule =
+        replacementRule({unsigned(st.st_uid), unsigned(st.st_gid), unsigned(st.st_mode & 07777)},
+                        unsigned(writer), isInGroup(st.st_gid), userIsInGroup(st.st_uid, st.st_gid),
+                        newFileGroupIn(info.absolutePath()));
+    switch (rule.verdict) {
+    case Replacement::Keeps:
+        return rule.owner;
+    case Replacement::OwnerLosesWrite:
+        throw refuse(reason::ownerWouldLoseIt(userName(st.st_uid), userName(writer)));
+    case Replacement::OwnerGainsRead:
+        throw refuse(reason::ownerWouldReadIt(userName(st.st_uid), userName(writer)));
+    case Replacement::GroupIsLost:
+        break;
+    }
+    throw refuse(reason::groupWouldBeLost(groupName(st.st_gid), userName(writer)));
 #else
     if (!info.isWritable())
         throw refuse(reasonOf(EACCES));
@@ -135,12 +181,11 @@ void giveOwner([[maybe_unused]] int handle, [[maybe_unused]] const FileOwner &ow
     if (::fstat(handle, &st) == 0 && st.st_uid == owner.uid && st.st_gid == owner.gid)
         return;
     const uid_t uid = st.st_uid == owner.uid ? uid_t(-1) : uid_t(owner.uid);
-    if (::fchown(handle, uid, gid_t(owner.gid)) != 0)
-        throw FileError(fileMessage(
-            "Unable to write file", path,
-            QStringLiteral("The file belongs to %1:%2, which the user %3 cannot give a new file "
-                           "(%4)")
-                .arg(userName(owner.uid), groupName(owner.gid), userName(::geteuid()),
-                     reasonOf(errno))));
+    const gid_t gid = st.st_gid == owner.gid ? gid_t(-1) : gid_t(owner.gid);
+    if (::fchown(handle, uid, gid) != 0)
+        throw FileError(
+            fileMessage(FileAction::Write, path,
+                        reason::ownerCannotBeKept(userName(owner.uid), groupName(owner.gid),
+                                                  userName(::geteuid()), reasonOf(errno))));
 #endif
 }

@@ -31,11 +31,15 @@ int execModal(QDialog *dialog) {
 }
 
 void warning(QWidget *parent, const QString &text) {
-    messageBox(parent, QMessageBox::Warning, QStringLiteral("Warning"), text);
+    messageBox(parent, QMessageBox::Warning, kWarningTitle, text);
 }
 
 void error(QWidget *parent, const QString &text) {
-    messageBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text);
+    messageBox(parent, QMessageBox::Critical, kErrorTitle, text);
+}
+
+void notice(QWidget *parent, const QString &text) {
+    messageBox(parent, QMessageBox::Information, kNoticeTitle, text);
 }
 
 } // namespace gui

@@ -15,8 +15,15 @@ using ModalHandler = std::function<int(QDialog *)>;
 void setModalHandler(ModalHandler handler);
 int execModal(QDialog *dialog);
 
-// A box of type warning ("Warning") or error ("Error") with the text and one OK button.
+// The titles of the two kinds of box.
+inline const QString kWarningTitle = QStringLiteral("Warnung");
+inline const QString kErrorTitle = QStringLiteral("Fehler");
+inline const QString kNoticeTitle = QStringLiteral("Hinweis");
+
+// A box of type warning or error with the text and one OK button.
 void warning(QWidget *parent, const QString &text);
 void error(QWidget *parent, const QString &text);
+// A box that tells something worth knowing ("Hinweis"), with one OK button.
+void notice(QWidget *parent, const QString &text);
 
 } // namespace gui

@@ -3,6 +3,7 @@
 
 #include "dialogs.h"
 #include "errors.h"
+#include "errortexts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,7 +23,7 @@ QString messageOf(std::exception_ptr error) {
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return reason::unknown();
     }
 }
 
@@ -32,8 +33,9 @@ QString standardErrorText(const QString &message) {
     QString text = message;
     if (!text.endsWith(u'.'))
         text += u'.';
-    return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\n"
-                                 "Press Cancel to kill the program.");
+    return text + QStringLiteral("\n\n%1: weiter, auf die Gefahr beschädigter Daten.\n"
+                                 "%2: das Programm beenden.")
+                      .arg(kGoOn, kEnd);
 }
 
 void guarded(const std::function<void()> &handler) noexcept {
@@ -45,9 +47,9 @@ void guarded(const std::function<void()> &handler) noexcept {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
                         QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
         box.setEscapeButton(QMessageBox::Cancel);
-        // The text names the buttons, so they keep these names in every language.
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+        // The text names the buttons, so they keep these names whatever Qt's translation says.
+        box.button(QMessageBox::Ok)->setText(kGoOn);
+        box.button(QMessageBox::Cancel)->setText(kEnd);
         if (execModal(&box) != QMessageBox::Ok)
             std::_Exit(0);
     }

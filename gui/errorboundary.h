@@ -6,7 +6,12 @@
 
 namespace gui {
 
-// The text of the standard error box for an error message.
+// The standard error box's two buttons: going on, and ending the program.
+inline const QString kGoOn = QStringLiteral("OK");
+inline const QString kEnd = QStringLiteral("Abbrechen");
+
+// The text of the standard error box for an error message: the message, and what each button
+// does.
 QString standardErrorText(const QString &message);
 
 // Runs an event handler. An exception it lets out is shown in the standard error box, whose

@@ -2,12 +2,12 @@
 #include "currentusername.h"
 
 #include "errors.h"
+#include "errortexts.h"
 
 #ifdef Q_OS_WIN
 #include <lmcons.h>
 #include <windows.h>
 #else
-#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -18,7 +18,8 @@ QString CurrentUserName() {
     wchar_t buffer[UNLEN + 1];
     DWORD length = UNLEN + 1;
     if (!GetUserNameW(buffer, &length))
-        throw SystemError(QStringLiteral("GetUserName failed: error %1").arg(GetLastError()));
+        throw SystemError(systemText::userNameUnreadable(
+            reasonOf(std::error_code(int(GetLastError()), std::system_category()))));
     return QString::fromWCharArray(buffer, int(length) - 1);
 #else
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -28,11 +29,9 @@ QString CurrentUserName() {
     const uid_t uid = geteuid();
     const int rc = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
     if (rc != 0)
-        throw SystemError(QStringLiteral("Unable to read the user name: %1")
-                              .arg(QString::fromLocal8Bit(std::strerror(rc))));
+        throw SystemError(systemText::userNameUnreadable(reasonOf(rc)));
     if (!found)
-        throw SystemError(
-            QStringLiteral("Unable to read the user name: no account for user id %1").arg(uid));
+        throw SystemError(systemText::userHasNoAccount(unsigned(uid)));
     return QString::fromLocal8Bit(entry.pw_name);
 #endif
 }

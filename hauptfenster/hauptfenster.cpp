@@ -24,6 +24,7 @@
 
 #include <QClipboard>
 #include <QDate>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -525,7 +526,7 @@ QString TForm1::SelectedEntry() const {
 QFileDialog *TForm1::saveDialog() {
     if (SaveDialog1)
         return SaveDialog1;
-    SaveDialog1 = new QFileDialog(this, QStringLiteral("Save file as"));
+    SaveDialog1 = new QFileDialog(this, kSaveDialogTitle);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
@@ -560,6 +561,17 @@ void TForm1::clearList() {
     const auto lock = m_history.lock();
     m_model->clear(m_history);
     ui->StatusPanel3->setText(QStringLiteral("keine gespeicherten Loknummern"));
+}
+
+QString TForm1::historyMovedText(const QString &programFolder, const QString &history) {
+    return QStringLiteral("In den Ordner des Programms, \"%1\", kann nicht geschrieben werden. "
+                          "Die Liste der Loknummern wird deshalb in \"%2\" geführt; die Nummern "
+                          "von dort sind übernommen.")
+        .arg(QDir::toNativeSeparators(programFolder), QDir::toNativeSeparators(history));
+}
+
+void TForm1::tellHistoryMoved(const QString &programFolder, const QString &history) {
+    gui::notice(this, historyMovedText(programFolder, history));
 }
 
 QUrl TForm1::searchUrl(const QString &entry) {

@@ -28,11 +28,18 @@ public:
     explicit TForm1(HistoryFile file, QWidget *parent = nullptr);
     ~TForm1() override;
 
+    // Says, once, that the list is now kept at history, as the program's folder cannot be
+    // written.
+    void tellHistoryMoved(const QString &programFolder, const QString &history);
+    static QString historyMovedText(const QString &programFolder, const QString &history);
+
     // The about window that "Info über.. " shows modally.
     void setAboutWindow(QDialog *about) { m_about = about; }
 
     // The web search address for one entry: the entry as the value of q, percent-encoded.
     static QUrl searchUrl(const QString &entry);
+    // The title of the export's save dialog.
+    static inline const QString kSaveDialogTitle = QStringLiteral("Speichern unter");
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -2,6 +2,7 @@
 #include "printlist.h"
 
 #include "errors.h"
+#include "errortexts.h"
 #include "historylist.h"
 
 #include <QFont>
@@ -21,13 +22,12 @@ constexpr int kTop = 50;
 void PrintList(const HistoryList &list, const QFont &font) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw SystemError(QStringLiteral("No default printer is set up"));
+        throw SystemError(systemText::noDefaultPrinter());
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Loknumerator"));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw SystemError(QStringLiteral("The print job could not be started on the printer \"%1\"")
-                              .arg(info.printerName()));
+        throw SystemError(systemText::printNotStarted(info.printerName()));
     // Whatever stops the job part-way, it must not stay open: the printer would refuse the next.
     auto abortJob = qScopeGuard([&] {
         printer.abort();
@@ -44,8 +44,7 @@ void PrintList(const HistoryList &list, const QFont &font) {
         // a page holds at least one entry.
         if (y + h > pageBottom && y > kTop) {
             if (!printer.newPage())
-                throw SystemError(QStringLiteral("The print job on the printer \"%1\" failed")
-                                      .arg(info.printerName()));
+                throw SystemError(systemText::printFailed(info.printerName()));
             y = kTop;
         }
         painter.drawText(QPoint(5, y + metrics.ascent()), list.text(i));
@@ -53,6 +52,5 @@ void PrintList(const HistoryList &list, const QFont &font) {
     }
     abortJob.dismiss();
     if (!painter.end())
-        throw SystemError(
-            QStringLiteral("The print job on the printer \"%1\" failed").arg(info.printerName()));
+        throw SystemError(systemText::printFailed(info.printerName()));
 }

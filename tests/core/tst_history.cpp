@@ -5,6 +5,7 @@
 #include "historyfile.h"
 #include "historyorder.h"
 #include "numberlines.h"
+#include "programtexts.h"
 #include "safewrite.h"
 #include "systemreason.h"
 #include "unixonly.h"
@@ -671,8 +672,7 @@ void TestHistory::lockIsExclusiveAndLeavesNothing() {
             message = e.message();
         }
         QVERIFY2(message.contains(QDir::toNativeSeparators(lockPath)), qPrintable(message));
-        QVERIFY2(message.contains(QLatin1String("in use by another copy of the program")),
-                 qPrintable(message));
+        QVERIFY2(message.contains(support::inUseText()), qPrintable(message));
     }
     QVERIFY(!QFileInfo::exists(lockPath));
     QVERIFY(history.lock(0));

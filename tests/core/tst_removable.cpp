@@ -2,6 +2,7 @@
 // FUSE with fusefat, which has neither hard links nor an exclusive rename. Exports are complete
 // or absent there too, the history is rewritten and locked as anywhere else.
 #include "errors.h"
+#include "errortexts.h"
 #include "filebytes.h"
 #include "historyfile.h"
 #include "numberlines.h"
@@ -132,10 +133,8 @@ void TestRemovable::fullStickLeavesNoPartialExport() {
     }
     // fusefat reports a full stick as "Operation not permitted", the kernel's FAT as "No space
     // left on device"; either way the message names the file.
-    QVERIFY2(
-        message.startsWith(
-            QStringLiteral("Unable to write file \"%1\": ").arg(QDir::toNativeSeparators(target))),
-        qPrintable(message));
+    QVERIFY2(message.startsWith(fileMessage(FileAction::Write, target, QString())),
+             qPrintable(message));
     // FUSE closes a file after close() has returned; a file removed before that shows as a
     // hidden ".fuse_hidden…" until then.
     QTRY_COMPARE(QDir(stick()).entryList(QDir::Files | QDir::Hidden), QStringList());

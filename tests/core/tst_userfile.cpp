@@ -2,9 +2,11 @@
 // owners and read-only files, full disks, and lock files that are no lock.
 #include "actingas.h"
 #include "errors.h"
+#include "errortexts.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
 #include "historyfile.h"
+#include "programtexts.h"
 #include "systemreason.h"
 
 #include <QDir>
@@ -108,7 +110,7 @@ void TestUserFile::linkedFoldersShareOneLock() {
         QCOMPARE(listing(at(QStringLiteral("shared"))),
                  (QStringList{"Statistik.log", "Statistik.log.lock"}));
         const QString message = failureOf([&b] { return b.lock(100); });
-        QVERIFY2(message.contains(QLatin1String("in use by another copy")), qPrintable(message));
+        QVERIFY2(message.contains(support::inUseText()), qPrintable(message));
     }
     const auto held = b.lock();
     b.AppendToHistory(QStringLiteral("103 245-7"));
@@ -130,10 +132,9 @@ void TestUserFile::noPlainFileIsLeftAlone_data() {
     QTest::addColumn<QString>("reason");
     for (const char *kind : {"device", "link to a device", "FIFO", "link to a FIFO", "folder"})
         QTest::newRow(kind) << QString::fromLatin1(kind)
-                            << (QByteArray(kind).endsWith("device")
-                                    ? QStringLiteral("It is a device, not a file")
+                            << (QByteArray(kind).endsWith("device") ? reason::isDevice()
                                 : QByteArray(kind).endsWith("FIFO")
-                                    ? QStringLiteral("It is a named pipe (FIFO), not a file")
+                                    ? reason::isFifo()
                                     : support::systemReason(EISDIR));
     QTest::newRow("link to a missing file")
         << QStringLiteral("dangling link") << support::systemReason(ENOENT);
@@ -211,9 +212,10 @@ void TestUserFile::ownerIsKeptOrRewriteRefused_data() {
         << "daemon:users" << 0664 << "daemon:users" << 0775 << QString();
     QTest::newRow("another member of the group")
         << "daemon:users" << 0664 << "bin:users" << 0775
-        << QStringLiteral("The file belongs to the user daemon");
+        << reason::ownerWouldLoseIt(QStringLiteral("daemon"), QStringLiteral("bin"));
     QTest::newRow("the owner, outside the file's group")
-        << "daemon:users" << 0664 << "daemon:" << 0777 << QStringLiteral("the group users");
+        << "daemon:users" << 0664 << "daemon:" << 0777
+        << reason::groupWouldBeLost(QStringLiteral("users"), QStringLiteral("daemon"));
     QTest::newRow("read-only, for root too")
         << "daemon:users" << 0444 << "root" << 0775 << support::systemReason(EACCES);
     QTest::newRow("read-only, for its owner")
@@ -374,8 +376,7 @@ void TestUserFile::lockThatIsNoLock() {
         QVERIFY(!QFileInfo::exists(lockPath));
     } else {
         QVERIFY2(message.contains(QDir::toNativeSeparators(lockPath)), qPrintable(message));
-        QVERIFY2(message.contains(QLatin1String("not a lock of this program")),
-                 qPrintable(message));
+        QVERIFY2(message.contains(reason::notALock()), qPrintable(message));
         QVERIFY(QFileInfo(lockPath).isDir());
     }
 }
@@ -397,7 +398,7 @@ void TestUserFile::anotherUsersUnreadableLockIsNamed() {
         message = failureOf([&] { return HistoryFile(history).lock(-1); });
     }
     QVERIFY2(message.contains(QDir::toNativeSeparators(lockPath)), qPrintable(message));
-    QVERIFY2(message.contains(QLatin1String("belongs to the user root")), qPrintable(message));
+    QVERIFY2(message.contains(reason::foreignLock(QStringLiteral("root"))), qPrintable(message));
     QCOMPARE(support::readBytes(lockPath), QByteArray("1\nloknumerator\nhost\n"));
 }
 

@@ -6,6 +6,7 @@
 #include "mainwindowtest.h"
 #include "numberlines.h"
 #include "procstatus.h"
+#include "programtexts.h"
 #include "systemreason.h"
 
 #include <QLabel>
@@ -159,8 +160,7 @@ void TestFaults::historyHeldByAnotherCopy() {
     QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
 
     calculate(QStringLiteral("103"), QStringLiteral("245"));
-    expectOneErrorBox(m_path + QStringLiteral(".lock"),
-                      QStringLiteral("in use by another copy of the program"));
+    expectOneErrorBox(m_path + QStringLiteral(".lock"), support::inUseText());
     QCOMPARE(historyBytes(), before);
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("103"));
     QCOMPARE(control<QLineEdit>("Edit2")->text(), QStringLiteral("245"));
@@ -188,7 +188,7 @@ void TestFaults::userNameUnknown() {
     QTRY_COMPARE(m_modal->boxes.size(), 1);
     QTest::qWait(200);
     QCOMPARE(m_modal->boxes.size(), 1);
-    QVERIFY2(m_modal->boxes.first().text.contains(QLatin1String("no account for user id 54321")),
+    QVERIFY2(m_modal->boxes.first().text.contains(systemText::userHasNoAccount(54321)),
              qPrintable(m_modal->boxes.first().text));
     QCOMPARE(control<QLabel>("StatusPanel0")->text(), QStringLiteral("User: "));
     for (const char *panel : {"StatusPanel1", "StatusPanel2"}) {

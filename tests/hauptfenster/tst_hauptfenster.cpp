@@ -1,5 +1,6 @@
 // The main window: start-up, status bar, calculation panel and the standard error box.
 #include "checkdigit.h"
+#include "dialogs.h"
 #include "errorboundary.h"
 #include "mainwindowtest.h"
 #include "numberlines.h"
@@ -432,7 +433,7 @@ void TestHauptfenster::invalidInputWarnsAndLosesNothing() {
     const ModalRecorder::Box &box = m_modal->boxes.first();
     QCOMPARE(box.text, warning);
     QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.title, QStringLiteral("Warning"));
+    QCOMPARE(box.title, gui::kWarningTitle);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
     QCOMPARE(historyBytes(), before);
@@ -492,8 +493,7 @@ void TestHauptfenster::unreadableHistoryAtStart() {
     QCOMPARE(box.title, QStringLiteral("Loknumerator"));
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(m_path)), qPrintable(box.text));
-    QVERIFY2(box.text.endsWith(QLatin1String(".\n\nPress OK to ignore and risk data corruption.\n"
-                                             "Press Cancel to kill the program.")),
+    QVERIFY2(box.text.endsWith(gui::standardErrorText(QStringLiteral("x")).sliced(1)),
              qPrintable(box.text));
 
     // The window is there all the same, with an empty list and no count.
@@ -545,7 +545,7 @@ void TestHauptfenster::standardErrorText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
     const QString tail = QStringLiteral(
-        "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+        "\n\nOK: weiter, auf die Gefahr beschädigter Daten.\nAbbrechen: das Programm beenden.");
     QTest::newRow("full stop added") << "Disk full"
                                      << "Disk full." + tail;
     QTest::newRow("full stop kept") << "Disk full."

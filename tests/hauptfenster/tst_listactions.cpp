@@ -1,4 +1,5 @@
 // Actions on the history list: export, clear, copy and the web search's address and refusal.
+#include "dialogs.h"
 #include "errorboundary.h"
 #include "errors.h"
 #include "mainwindowtest.h"
@@ -136,7 +137,7 @@ void TestListActions::exportDialogSettings() {
     trigger("Button2");
     QFileDialog *dialog = m_modal->lastFileDialog;
     QVERIFY(dialog);
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Save file as"));
+    QCOMPARE(dialog->windowTitle(), TForm1::kSaveDialogTitle);
     QCOMPARE(dialog->nameFilters(), QStringList{"Textdateien (*.txt)"});
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -252,7 +253,7 @@ void TestListActions::webSearchWithoutSelection() {
         trigger(name);
         QCOMPARE(m_modal->boxes.size(), 1);
         QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
-        QCOMPARE(m_modal->boxes.first().title, QStringLiteral("Error"));
+        QCOMPARE(m_modal->boxes.first().title, gui::kErrorTitle);
         QCOMPARE(m_modal->boxes.first().text, QStringLiteral("Bitte Lok aus der Liste auswählen."));
         QCOMPARE(m_modal->boxes.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
@@ -319,7 +320,7 @@ void TestListActions::qtTextsInTheUsersLanguage() {
     trigger("Button2");
     QFileDialog *dialog = m_modal->lastFileDialog;
     QVERIFY(dialog);
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Save file as"));
+    QCOMPARE(dialog->windowTitle(), TForm1::kSaveDialogTitle);
     QStringList buttons;
     for (const QAbstractButton *button : dialog->findChild<QDialogButtonBox *>()->buttons())
         buttons.append(button->text().remove(u'&'));
@@ -342,7 +343,7 @@ void TestListActions::qtTextsInTheUsersLanguage() {
     gui::guarded([] { throw LokError(QStringLiteral("Probe")); });
     QStringList boxButtons = m_modal->boxes.last().buttonTexts;
     boxButtons.sort();
-    QCOMPARE(boxButtons, (QStringList{"Cancel", "OK"}));
+    QCOMPARE(boxButtons, (QStringList{gui::kEnd, gui::kGoOn}));
 }
 
 QTEST_MAIN(TestListActions)

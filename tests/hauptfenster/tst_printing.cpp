@@ -1,5 +1,6 @@
 // Printing the list for real, on a CUPS PDF queue as the default printer, and without a printer.
 #include "errorboundary.h"
+#include "errortexts.h"
 #include "hauptfenster.h"
 #include "modalrecorder.h"
 #include "numberlines.h"
@@ -218,8 +219,7 @@ void TestPrinting::noPrinterIsAClearError() {
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Button5")), Qt::LeftButton);
     QCOMPARE(modal.boxes.size(), 1);
     QCOMPARE(modal.boxes.first().icon, QMessageBox::Critical);
-    QCOMPARE(modal.boxes.first().text,
-             gui::standardErrorText(QStringLiteral("No default printer is set up")));
+    QCOMPARE(modal.boxes.first().text, gui::standardErrorText(systemText::noDefaultPrinter()));
 }
 
 QTEST_MAIN(TestPrinting)

@@ -66,7 +66,7 @@ export_to() {
     click "$main" 523 251
     local dialog=""
     for _ in $(seq 100); do
-        dialog=$(window_named "Save file as" || true)
+        dialog=$(window_named "Speichern unter" || true)
         [ -n "$dialog" ] && break
         sleep 0.1
     done

@@ -1,0 +1,158 @@
+// The program's own words in its error messages, in German, in one place; the system's reasons
+// stay the system's, in the user's language.
+#include "errortexts.h"
+
+#include <QDir>
+#include <cstring>
+
+namespace {
+
+QString native(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString subjectOf(FileAction action) {
+    return action == FileAction::Lock ? QStringLiteral("Die Sperrdatei")
+                                      : QStringLiteral("Die Datei");
+}
+
+QString verbOf(FileAction action) {
+    switch (action) {
+    case FileAction::Open:
+        return QStringLiteral("geöffnet");
+    case FileAction::Read:
+        return QStringLiteral("gelesen");
+    case FileAction::Write:
+        return QStringLiteral("geschrieben");
+    case FileAction::Create:
+    case FileAction::Lock:
+        break;
+    }
+    return QStringLiteral("angelegt");
+}
+
+} // namespace
+
+QString fileMessage(FileAction action, const QString &path, const QString &reason) {
+    return QStringLiteral("%1 \"%2\" kann nicht %3 werden: %4")
+        .arg(subjectOf(action), native(path), verbOf(action), reason);
+}
+
+QString linkedFileMessage(FileAction action, const QString &path, const QString &link,
+                          const QString &reason) {
+    return QStringLiteral("%1 \"%2\" (das Ziel der Verknüpfung \"%3\") kann nicht %4 werden: %5")
+        .arg(subjectOf(action), native(path), native(link), verbOf(action), reason);
+}
+
+QString reasonOf(int osError) {
+    return QString::fromLocal8Bit(std::strerror(osError));
+}
+
+QString reasonOf(const std::error_code &error) {
+    return QString::fromLocal8Bit(error.message().c_str());
+}
+
+namespace reason {
+
+QString isDevice() {
+    return QStringLiteral("Es ist ein Gerät, keine Datei");
+}
+
+QString isFifo() {
+    return QStringLiteral("Es ist eine benannte Pipe (FIFO), keine Datei");
+}
+
+QString isNoFile() {
+    return QStringLiteral("Es ist keine Datei");
+}
+
+QString folderGone(const QString &folder) {
+    return QStringLiteral("Der Ordner \"%1\" existiert nicht mehr").arg(native(folder));
+}
+
+QString tooLarge() {
+    return QStringLiteral("Die Liste ist größer als 4 GiB");
+}
+
+QString unknown() {
+    return QStringLiteral("Unbekannter Fehler");
+}
+
+QString notALock() {
+    return QStringLiteral("Sie ist keine Sperre dieses Programms. Entfernen Sie sie, und "
+                          "versuchen Sie es noch einmal");
+}
+
+QString notALockNotRemovable() {
+    return QStringLiteral("Sie ist keine Sperre dieses Programms und kann nicht entfernt "
+                          "werden. Entfernen Sie sie, und versuchen Sie es noch einmal");
+}
+
+QString foreignLock(const QString &owner) {
+    return QStringLiteral("Sie gehört dem Benutzer %1, und dieser Benutzer kann sie nicht lesen. "
+                          "Wenn %1 das Programm nicht benutzt, entfernen Sie sie, und versuchen "
+                          "Sie es noch einmal")
+        .arg(owner);
+}
+
+QString inUse(qint64 pid, const QString &host) {
+    return QStringLiteral("Die Liste wird von einer anderen Kopie des Programms benutzt (Prozess "
+                          "%1 auf %2). Versuchen Sie es noch einmal, wenn sie fertig ist")
+        .arg(pid)
+        .arg(host.isEmpty() ? QStringLiteral("diesem Computer") : host);
+}
+
+QString ownerWouldLoseIt(const QString &owner, const QString &writer) {
+    return QStringLiteral("Die Datei gehört dem Benutzer %1. Von %2 ersetzt, gehörte sie %2, und "
+                          "%1 könnte sie nicht mehr ändern")
+        .arg(owner, writer);
+}
+
+QString ownerWouldReadIt(const QString &owner, const QString &writer) {
+    return QStringLiteral("Die Datei gehört dem Benutzer %1, der sie nicht lesen darf. Von %2 "
+                          "ersetzt, könnte %1 sie lesen")
+        .arg(owner, writer);
+}
+
+QString groupWouldBeLost(const QString &group, const QString &writer) {
+    return QStringLiteral("Die Datei gehört der Gruppe %1, in der der Benutzer %2 nicht ist. Von "
+                          "%2 ersetzt, verlöre sie diese Gruppe")
+        .arg(group, writer);
+}
+
+QString ownerCannotBeKept(const QString &owner, const QString &group, const QString &writer,
+                          const QString &systemReason) {
+    return QStringLiteral("Die Datei gehört %1:%2, und der Benutzer %3 kann einer neuen Datei "
+                          "diesen Besitzer nicht geben (%4)")
+        .arg(owner, group, writer, systemReason);
+}
+
+} // namespace reason
+
+namespace systemText {
+
+QString userNameUnreadable(const QString &systemReason) {
+    return QStringLiteral("Der Benutzername kann nicht gelesen werden: %1").arg(systemReason);
+}
+
+QString userHasNoAccount(unsigned uid) {
+    return QStringLiteral("Der Benutzername kann nicht gelesen werden: Zur Benutzerkennung %1 "
+                          "gibt es kein Konto")
+        .arg(uid);
+}
+
+QString noDefaultPrinter() {
+    return QStringLiteral("Es ist kein Standarddrucker eingerichtet");
+}
+
+QString printNotStarted(const QString &printer) {
+    return QStringLiteral("Der Druckauftrag kann auf dem Drucker \"%1\" nicht gestartet werden")
+        .arg(printer);
+}
+
+QString printFailed(const QString &printer) {
+    return QStringLiteral("Der Druckauftrag auf dem Drucker \"%1\" ist fehlgeschlagen")
+        .arg(printer);
+}
+
+} // namespace systemText
