@@ -62,19 +62,28 @@ bool canKeepHistoryAt(const QString &path) {
 } // namespace
 
 QString HistoryFile::ofThisInstallation() {
-    if (!kPortable)
-        return inUserData();
-    const QString beside = besideExecutable();
-    return canKeepHistoryAt(beside) ? beside : inUserData();
+    return kPortable ? portablePlace(besideExecutable(), inUserData()) : inUserData();
 }
 
 HistoryFile::Place HistoryFile::settleForThisInstallation() {
-    Place place{ofThisInstallation(), {}};
-    const QString beside = besideExecutable();
+    if (kPortable)
+        return settlePortable(besideExecutable(), inUserData());
+    // A system-wide copy keeps the history in the user's data folder, made when first needed.
+    const QString path = inUserData();
+    QDir().mkpath(QFileInfo(path).path());
+    return {path, {}};
+}
+
+QString HistoryFile::portablePlace(const QString &beside, const QString &userData) {
+    return canKeepHistoryAt(beside) ? beside : userData;
+}
+
+HistoryFile::Place HistoryFile::settlePortable(const QString &beside, const QString &userData) {
+    Place place{portablePlace(beside, userData), {}};
     if (place.path == beside)
         return place;
     QDir().mkpath(QFileInfo(place.path).path());
-    if (!kPortable || QFileInfo::exists(place.path))
+    if (QFileInfo::exists(place.path))
         return place;
     // The program's folder cannot be written (a folder of programs that only an administrator
     // may change): its list is carried over into the user's folder, once, and kept there.

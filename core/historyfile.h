@@ -30,6 +30,12 @@ public:
     // there; where it goes there because the program's folder cannot be written, the list found
     // beside the program is carried over the first time (movedFrom names that folder then).
     static Place settleForThisInstallation();
+    // For a portable copy whose history would be beside it: beside, or userData where beside's
+    // folder (that of the file at the end of its links) cannot be written, found by trying.
+    static QString portablePlace(const QString &beside, const QString &userData);
+    // portablePlace, ready to be used: at userData, its folder made and the list at beside
+    // carried over the first time, with movedFrom set then.
+    static Place settlePortable(const QString &beside, const QString &userData);
 
     // How long lock() waits for another copy of the program by default.
     static constexpr int kLockTimeoutMs = 5000;

@@ -1,5 +1,6 @@
 // The history list and the history file: format, ordering, and what survives failures.
 #include "errors.h"
+#include "errortexts.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
 #include "historyfile.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -23,6 +26,7 @@
 #include <clocale>
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using Entries = QList<QByteArray>;
@@ -107,6 +111,8 @@ private slots:
     void oldHistoriesKeepEveryLine();
     void lockIsExclusiveAndLeavesNothing();
     void lockRemovesLeftoversOfKilledRewrites();
+    void lockInAFolderThatIsGone();
+    void unwritableProgramFolderKeepsTheListWithTheUser();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -572,6 +578,19 @@ void TestHistory::oldHistoriesKeepEveryLine_data() {
         << QByteArray("103 245-7\r\n110 001-5\r\n218 001-6\r\nBw B\xc3\xa4ren\r\n"
                       "K\xc3\xb6ln Hbf\r\n")
         << QString::fromUtf8("103 245-7|110 001-5|218 001-6|Bw Bären|Köln Hbf").split(u'|');
+    // As some tools write UTF-16: without a byte order mark, known by its NUL bytes.
+    const auto unmarked = [](const QString &text, QStringConverter::Encoding encoding) {
+        return QByteArray(QStringEncoder(encoding)(text));
+    };
+    QTest::newRow("UTF-16 LE without a mark")
+        << unmarked(lines, QStringConverter::Utf16LE) << QStringLiteral("103 245-7")
+        << QByteArray("103 245-7\r\n110 001-5\r\nBw B\xc3\xa4ren\r\nK\xc3\xb6ln Hbf\r\n")
+        << QString::fromUtf8("103 245-7|110 001-5|Bw Bären|Köln Hbf").split(u'|');
+    QTest::newRow("UTF-16 BE without a mark, last line without break")
+        << unmarked(QStringLiteral("Bw B\u00e4ren\r\n218 001-6"), QStringConverter::Utf16BE)
+        << QStringLiteral("103 245-7")
+        << QByteArray("103 245-7\r\n218 001-6\r\nBw B\xc3\xa4ren\r\n")
+        << QString::fromUtf8("103 245-7|218 001-6|Bw Bären").split(u'|');
     QTest::newRow("UTF-8 byte order mark") << QByteArray("\xef\xbb\xbf"
                                                          "110 001-5\r\n")
                                            << QStringLiteral("110 001-5")
@@ -807,6 +826,72 @@ void TestHistory::fileOfNumbersAsReadAndAsBuilt() {
     SortUnique(read);
     SortUnique(built);
     QCOMPARE(read.entries(), built.entries());
+}
+
+// The folder of the history removed while the program runs (a USB stick pulled out, a folder
+// deleted): the calculation's lock says so, naming the folder.
+void TestHistory::lockInAFolderThatIsGone() {
+    const QString folder = m_dir->filePath(QStringLiteral("Stick"));
+    QVERIFY(QDir().mkdir(folder));
+    const HistoryFile history(folder + QStringLiteral("/Statistik.log"));
+    QVERIFY(QDir(folder).removeRecursively());
+    QString message;
+    try {
+        const auto lock = history.lock();
+    } catch (const FileError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(reason::folderGone(folder)), qPrintable(message));
+}
+
+// A portable copy in a folder that its user cannot write (a folder of programs that only an
+// administrator may change, a read-only file system) keeps its list in the user's data folder:
+// the list beside it is carried over once, and from then on the user's list is the one.
+void TestHistory::unwritableProgramFolderKeepsTheListWithTheUser() {
+    const QString program = m_dir->filePath(QStringLiteral("Programme/Loknumerator"));
+    QVERIFY(QDir().mkpath(program));
+    const QString beside = program + QStringLiteral("/Statistik.log");
+    const QString user = m_dir->filePath(QStringLiteral("Daten/Loknumerator/Statistik.log"));
+    const QByteArray numbers("218 001-6\r\nBw B\xe4ren\r\n");
+    support::writeBytes(beside, numbers);
+
+    QCOMPARE(HistoryFile::portablePlace(beside, user), beside);
+    const HistoryFile::Place writable = HistoryFile::settlePortable(beside, user);
+    QCOMPARE(writable.path, beside);
+    QVERIFY(writable.movedFrom.isEmpty());
+    QVERIFY(!QFileInfo::exists(QFileInfo(user).path()));
+
+    SKIP_UNLESS_UNIX("a folder that cannot be written is made here with Unix's means");
+#ifdef Q_OS_UNIX
+    // Read-only for this user: by its bits, or for root by a read-only mount of its own.
+    const bool root = ::geteuid() == 0;
+    const auto unmount = qScopeGuard([&] {
+        if (root)
+            QProcess::execute(QStringLiteral("umount"), {program});
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (root) {
+        if (QProcess::execute(QStringLiteral("mount"), {"--bind", "-o", "ro", program, program}) !=
+            0)
+            QSKIP("a read-only bind mount needs mount(8) and the right to mount");
+    } else {
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    QCOMPARE(HistoryFile::portablePlace(beside, user), user);
+    const HistoryFile::Place moved = HistoryFile::settlePortable(beside, user);
+    QCOMPARE(moved.path, user);
+    QCOMPARE(moved.movedFrom, program);
+    QCOMPARE(support::readBytes(user), numbers);
+    QCOMPARE(support::readBytes(beside), numbers);
+
+    // The next start finds the user's list and carries nothing over again.
+    support::writeBytes(user, "103 245-7\r\n");
+    const HistoryFile::Place again = HistoryFile::settlePortable(beside, user);
+    QCOMPARE(again.path, user);
+    QVERIFY(again.movedFrom.isEmpty());
+    QCOMPARE(support::readBytes(user), QByteArray("103 245-7\r\n"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -8,6 +8,7 @@
 #include "historyfile.h"
 #include "programtexts.h"
 #include "systemreason.h"
+#include "userfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,8 @@ template <typename Operation> QString failureOf(const Operation &operation) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Replacement)
+
 class TestUserFile : public QObject {
     Q_OBJECT
 
@@ -70,6 +73,8 @@ private slots:
     void linkedFoldersShareOneLock();
     void noPlainFileIsLeftAlone_data();
     void noPlainFileIsLeftAlone();
+    void sharedFileRule_data();
+    void sharedFileRule();
     void ownerIsKeptOrRewriteRefused_data();
     void ownerIsKeptOrRewriteRefused();
     void fullDiskSaysSo_data();
@@ -192,6 +197,71 @@ void TestUserFile::noPlainFileIsLeftAlone() {
         QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
         QCOMPARE(after.st_rdev, before.st_rdev);
     }
+}
+
+// Who may replace a shared file, and what the replacement is then: root gives it back to its
+// owner; any other writer's replacement is the writer's with the old group (which the writer
+// must be in, or which the folder's setgid bit gives), and only where the earlier owner, from
+// then on one of the group or of the others, can still write it.
+void TestUserFile::sharedFileRule_data() {
+    QTest::addColumn<unsigned>("owner");
+    QTest::addColumn<unsigned>("group");
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<int>("setgidGroup"); // -1: the folder has no setgid bit
+    QTest::addColumn<unsigned>("writer");
+    QTest::addColumn<bool>("writerInGroup");
+    QTest::addColumn<bool>("ownerInGroup");
+    QTest::addColumn<Replacement>("verdict");
+    QTest::addColumn<unsigned>("newOwner");
+
+    constexpr unsigned u1 = 1001, u2 = 1002, bahn = 500, other = 600;
+    QTest::newRow("club folder: a member replaces a member's file")
+        << u1 << bahn << 0664u << int(bahn) << u2 << true << true << Replacement::Keeps << u2;
+    QTest::newRow("club folder without setgid bit")
+        << u1 << bahn << 0664u << -1 << u2 << true << true << Replacement::Keeps << u2;
+    QTest::newRow("the group may only read: its owner would lose it")
+        << u1 << bahn << 0644u << int(bahn) << u2 << true << true << Replacement::OwnerLosesWrite
+        << u2;
+    QTest::newRow("the owner is not in the group") << u1 << bahn << 0664u << int(bahn) << u2 << true
+                                                   << false << Replacement::OwnerLosesWrite << u2;
+    QTest::newRow("writable by everyone, the owner not in the group")
+        << u1 << bahn << 0666u << -1 << u2 << true << false << Replacement::Keeps << u2;
+    QTest::newRow("the writer writes through the others' bits, outside the group")
+        << u1 << bahn << 0666u << -1 << u2 << false << false << Replacement::GroupIsLost << u2;
+    QTest::newRow("outside the group, the setgid folder keeps it")
+        << u1 << bahn << 0666u << int(bahn) << u2 << false << true << Replacement::Keeps << u2;
+    QTest::newRow("a setgid folder of another group does not")
+        << u1 << bahn << 0666u << int(other) << u2 << false << true << Replacement::GroupIsLost
+        << u2;
+    QTest::newRow("the owner could not read it, the group can")
+        << u1 << bahn << 0264u << int(bahn) << u2 << true << true << Replacement::OwnerGainsRead
+        << u2;
+    QTest::newRow("the owner itself")
+        << u1 << bahn << 0644u << -1 << u1 << true << true << Replacement::Keeps << u1;
+    QTest::newRow("the owner, outside the file's group")
+        << u1 << bahn << 0664u << -1 << u1 << false << false << Replacement::GroupIsLost << u1;
+    QTest::newRow("root's file, a member writes it")
+        << 0u << bahn << 0664u << -1 << u2 << true << true << Replacement::Keeps << u2;
+    QTest::newRow("root keeps the owner")
+        << u1 << bahn << 0600u << -1 << 0u << false << false << Replacement::Keeps << u1;
+}
+
+void TestUserFile::sharedFileRule() {
+    QFETCH(unsigned, owner);
+    QFETCH(unsigned, group);
+    QFETCH(unsigned, mode);
+    QFETCH(int, setgidGroup);
+    QFETCH(unsigned, writer);
+    QFETCH(bool, writerInGroup);
+    QFETCH(bool, ownerInGroup);
+    QFETCH(Replacement, verdict);
+    QFETCH(unsigned, newOwner);
+    const ReplacementRule rule = replacementRule(
+        {owner, group, mode}, writer, writerInGroup, ownerInGroup,
+        setgidGroup < 0 ? std::nullopt : std::optional<unsigned>(unsigned(setgidGroup)));
+    QCOMPARE(rule.verdict, verdict);
+    QCOMPARE(rule.owner.uid, newOwner);
+    QCOMPARE(rule.owner.gid, group);
 }
 
 // A rewrite gives the new file the old one's owner and group where it may (root always, a user

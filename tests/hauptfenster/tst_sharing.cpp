@@ -1,0 +1,221 @@
+// Several copies of the program on one history at once, each calculating as fast as it can: the
+// same user's windows, windows in folders linked to one file, and users of a club's shared
+// folder. No number is lost, no box appears, and nothing is left beside the history.
+#include "referencecheckdigit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <grp.h>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QStringList listing(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// The lines of history numbers BAUREIHE 000 to count - 1 would give, for each of baureihen.
+QByteArray expectedHistory(const QList<int> &baureihen, int count) {
+    QList<int> numbers;
+    for (int baureihe : baureihen)
+        for (int i = 0; i < count; ++i)
+            numbers.append(baureihe * 1000 + i);
+    std::sort(numbers.begin(), numbers.end());
+    QByteArray lines;
+    for (int n : numbers)
+        lines += QStringLiteral("%1 %2-%3\r\n")
+                     .arg(n / 1000, 3, 10, QLatin1Char('0'))
+                     .arg(n % 1000, 3, 10, QLatin1Char('0'))
+                     .arg(support::luhnCheckDigit(n))
+                     .toLatin1();
+    return lines;
+}
+
+QByteArray bytesOf(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Copies of the helper running at once; each must end with 0 and show no box.
+class Copies {
+public:
+    void start(const QString &program, const QStringList &arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(program, arguments);
+        m_processes.push_back(std::move(process));
+    }
+    // The longest click of any copy, in milliseconds; -1 where a copy failed.
+    qint64 finish() {
+        qint64 longest = 0;
+        for (const auto &process : m_processes) {
+            if (!process->waitForFinished(240000)) {
+                qWarning("a copy did not finish");
+                return -1;
+            }
+            const QByteArray out = process->readAllStandardOutput();
+            const QByteArray err = process->readAllStandardError();
+            if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+                qWarning("a copy failed (%d): %s %s", process->exitCode(), out.constData(),
+                         err.constData());
+                return -1;
+            }
+            for (const QByteArray &line : out.split('\n'))
+                if (line.startsWith("longest "))
+                    longest = std::max(longest, line.mid(8).toLongLong());
+        }
+        m_processes.clear();
+        return longest;
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+QString helper() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("lok_sharinghelper"));
+}
+
+bool run(const QString &program, const QStringList &arguments) {
+    return QProcess::execute(program, arguments) == 0;
+}
+
+} // namespace
+
+class TestSharing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void copiesOnOneHistory_data();
+    void copiesOnOneHistory();
+    void usersOfAClubFolder();
+};
+
+// Three copies, 100 numbers each, typed as fast as the program takes them: in one folder, and
+// with two of them in folders of their own whose Statistik.log links to the shared file.
+void TestSharing::copiesOnOneHistory_data() {
+    QTest::addColumn<int>("linked");
+    QTest::newRow("one folder") << 0;
+    QTest::newRow("two through linked folders") << 2;
+}
+
+void TestSharing::copiesOnOneHistory() {
+    QFETCH(int, linked);
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("Verein"));
+    QVERIFY(QDir().mkdir(shared));
+    const QString history = shared + QStringLiteral("/Statistik.log");
+    const QList<int> baureihen{101, 218, 642};
+    constexpr int count = 100;
+    // A link to a missing file is refused: the list is there before the links.
+    QVERIFY(QFile(history).open(QIODevice::WriteOnly));
+    Copies copies;
+    for (qsizetype i = 0; i < baureihen.size(); ++i) {
+        QString path = history;
+        if (i < linked) {
+            const QString own = dir.filePath(QStringLiteral("Kopie %1").arg(i));
+            QVERIFY(QDir().mkdir(own));
+            path = own + QStringLiteral("/Statistik.log");
+            QVERIFY(QFile::link(history, path));
+        }
+        copies.start(helper(), {path, QString::number(baureihen[i]), QString::number(count)});
+    }
+    const qint64 longest = copies.finish();
+    QVERIFY(longest >= 0);
+    qInfo("the longest click, the wait for the lock included: %lld ms", longest);
+    QCOMPARE(bytesOf(history), expectedHistory(baureihen, count));
+    QCOMPARE(listing(shared), QStringList{"Statistik.log"});
+    for (int i = 0; i < linked; ++i)
+        QCOMPARE(listing(dir.filePath(QStringLiteral("Kopie %1").arg(i))),
+                 QStringList{"Statistik.log"});
+}
+
+// A club's folder (setgid, group of the club, umask 002), three users, each with the program in
+// a folder of their own whose Statistik.log links to the one shared file: every number of each
+// is stored, the file keeps the club's group and its mode, and nobody is locked out.
+void TestSharing::usersOfAClubFolder() {
+    if (::geteuid() != 0)
+        QSKIP("three users of a club need root (useradd, setpriv); the suite runs as root under "
+              "CI");
+    const QStringList users{"lokclub1", "lokclub2", "lokclub3"};
+    QVERIFY(run(QStringLiteral("groupadd"), {"-f", "lokclub"}));
+    for (const QString &user : users)
+        if (!::getpwnam(user.toLatin1().constData()))
+            QVERIFY(run(QStringLiteral("useradd"),
+                        {"-M", "-N", "-G", "lokclub", "-s", "/usr/sbin/nologin", user}));
+    const gid_t club = ::getgrnam("lokclub")->gr_gid;
+
+    // Beside the clone, which may lie in a folder that other users cannot enter.
+    QTemporaryDir dir(QStringLiteral("/tmp/lok-club-XXXXXX"));
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString program = dir.filePath(QStringLiteral("lok_sharinghelper"));
+    QVERIFY(QFile::copy(helper(), program));
+    const QString shared = dir.filePath(QStringLiteral("Verein"));
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chown(QFile::encodeName(shared).constData(), 0, club), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
+    const QString history = shared + QStringLiteral("/Statistik.log");
+    QStringList paths;
+    for (const QString &user : users) {
+        const QString own = dir.filePath(user);
+        QVERIFY(QDir().mkdir(own));
+        const passwd *account = ::getpwnam(user.toLatin1().constData());
+        QCOMPARE(::chown(QFile::encodeName(own).constData(), account->pw_uid, account->pw_gid), 0);
+        paths.append(own + QStringLiteral("/Statistik.log"));
+        QVERIFY(QFile::link(history, paths.last()));
+    }
+    const auto asUser = [&](const QString &user, const QString &path, int baureihe,
+                            int count) -> QStringList {
+        return {"--reuid=" + user,
+                "--regid=users",
+                "--init-groups",
+                "env",
+                "HOME=" + dir.filePath(user),
+                "XDG_RUNTIME_DIR=",
+                "sh",
+                "-c",
+                "umask 002; exec \"$0\" \"$@\"",
+                program,
+                path,
+                QString::number(baureihe),
+                QString::number(count)};
+    };
+    const QList<int> baureihen{101, 218, 642};
+    constexpr int count = 30;
+
+    // The first user starts the list; then all three calculate at once.
+    Copies first;
+    first.start(QStringLiteral("setpriv"), asUser(users[0], history, 120, 1));
+    QVERIFY(first.finish() >= 0);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(history).constData(), &st), 0);
+    QCOMPARE(st.st_gid, club);
+    QCOMPARE(st.st_mode & 07777, mode_t(0664));
+
+    Copies copies;
+    for (qsizetype i = 0; i < users.size(); ++i)
+        copies.start(QStringLiteral("setpriv"), asUser(users[i], paths[i], baureihen[i], count));
+    QVERIFY(copies.finish() >= 0);
+    QByteArray expected = expectedHistory(baureihen, count);
+    expected.insert(expected.indexOf("218 000"), expectedHistory({120}, 1));
+    QCOMPARE(bytesOf(history), expected);
+    QCOMPARE(::stat(QFile::encodeName(history).constData(), &st), 0);
+    QCOMPARE(st.st_gid, club);
+    QCOMPARE(st.st_mode & 07777, mode_t(0664));
+    QCOMPARE(listing(shared), QStringList{"Statistik.log"});
+}
+
+QTEST_GUILESS_MAIN(TestSharing)
+#include "tst_sharing.moc"
