@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -79,6 +80,7 @@ private slots:
     void ownerIsKeptOrRewriteRefused();
     void fullDiskSaysSo_data();
     void fullDiskSaysSo();
+    void readOnlyFileSystemSaysSo();
     void lockThatIsNoLock_data();
     void lockThatIsNoLock();
     void anotherUsersUnreadableLockIsNamed();
@@ -397,6 +399,32 @@ void TestUserFile::fullDiskSaysSo() {
              qPrintable(message));
     QCOMPARE(support::readBytes(history), QByteArray("218 001-6\r\n"));
     QCOMPARE(listing(folder), listed);
+}
+
+// A history on a read-only file system (a stick with its lock switch set, a mount of someone
+// else's folder): the rewrite gives the file system's reason, and the file stays as it was.
+void TestUserFile::readOnlyFileSystemSaysSo() {
+    if (::geteuid() != 0)
+        QSKIP("a read-only mount needs root; the suite runs as root under CI");
+    const QString folder = at(QStringLiteral("Stick"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString history = folder + QStringLiteral("/Statistik.log");
+    support::writeBytes(history, "218 001-6\r\n");
+    if (QProcess::execute(QStringLiteral("mount"), {"--bind", "-o", "ro", folder, folder}) != 0)
+        QSKIP("a read-only bind mount needs mount(8) and the right to mount");
+    const auto unmount =
+        qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+    const HistoryFile file(history);
+    QString message;
+    {
+        const auto lock = file.lock();
+        file.AppendToHistory(QStringLiteral("103 245-7"));
+        HistoryList list;
+        message = failureOf([&] { file.ReloadHistory(list, true); });
+    }
+    QVERIFY2(message.contains(QDir::toNativeSeparators(history)), qPrintable(message));
+    QVERIFY2(message.contains(support::systemReason(EROFS)), qPrintable(message));
+    QCOMPARE(support::readBytes(history), QByteArray("218 001-6\r\n"));
 }
 
 // A lock file that no copy of the program made, or that names no live copy, is taken over at

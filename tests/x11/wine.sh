@@ -6,50 +6,17 @@
 # printed on Wine's printer (the machine's default CUPS queue) where there is one, and the about
 # window opens and closes. $1 is the folder of the Windows build.
 source "$(dirname "$0")/lib.sh"
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || fail "Wine is not installed (./test.sh installs it)"
-[ -f "$BIN/loknumerator.exe" ] || fail "$BIN/loknumerator.exe is missing (./test.sh builds it)"
-start_x
-export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
-# Windows' dialog font, Tahoma, from Wine's own fonts, which this Wine finds through fontconfig
-# only. Without it the window falls back to a font with CFF outlines, which Wine's PostScript
-# printer driver cannot send to a printer (it crashes in wineps.drv).
-printf '<fontconfig><include>/etc/fonts/fonts.conf</include><dir>/usr/share/wine/fonts</dir><cachedir>%s</cachedir></fontconfig>\n' \
-    "$WORK/fontcache" >"$WORK/fonts.conf"
-export FONTCONFIG_FILE="$WORK/fonts.conf"
-# The Wine server outlives the program and writes its registry into the prefix as it ends: it is
-# ended and waited for before the folder goes.
-end_wine() {
-    local pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    /usr/lib/wine/wineserver -w 2>/dev/null || true
-    cleanup
-}
-trap end_wine EXIT
+source "$(dirname "$0")/winelib.sh"
 
 dir="$WORK/Meine Loks"
 mkdir -p "$dir"
 cp "$BIN/loknumerator.exe" "$dir/"
 printf '218 001-6\r\nBw B\xfcren\r\n110 001-5\r\n' >"$dir/Statistik.log"
-(cd "$dir" && exec "$wine" loknumerator.exe >"$WORK/program.log" 2>&1) &
-PIDS+=($!)
-# Wine's first start sets up its prefix.
-main=""
-for _ in $(seq 900); do
-    main=$(window_named "Loknumerator 1.1.0" || true)
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "no window under Wine; its output: $(cat "$WORK/program.log")"
-xdotool windowmove --sync "$main" 0 0
+start_exe "$dir"
+main=$MAIN
 sleep 1
 
-# 103 in Baureihe (the caret jumps on), 245 in Ordnungsnummer, Enter.
-click "$main" 59 256
-type_text "$main" 103245
-xdotool key Return
+calculate_103_245 "$main"
 for _ in $(seq 100); do
     grep -q '^103 245-7' "$dir/Statistik.log" 2>/dev/null && break
     sleep 0.1

@@ -1,0 +1,49 @@
+# Helpers for tests of the Windows window, loknumerator.exe, under Wine in Xvfb; sourced after
+# lib.sh. $BIN is the folder of the Windows build.
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || fail "Wine is not installed (./test.sh installs it)"
+[ -f "$BIN/loknumerator.exe" ] || fail "$BIN/loknumerator.exe is missing (./test.sh builds it)"
+start_x
+export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+# Windows' dialog font, Tahoma, from Wine's own fonts, which this Wine finds through fontconfig
+# only. Without it the window falls back to a font with CFF outlines, which Wine's PostScript
+# printer driver cannot send to a printer (it crashes in wineps.drv).
+printf '<fontconfig><include>/etc/fonts/fonts.conf</include><dir>/usr/share/wine/fonts</dir><cachedir>%s</cachedir></fontconfig>\n' \
+    "$WORK/fontcache" >"$WORK/fonts.conf"
+export FONTCONFIG_FILE="$WORK/fonts.conf"
+# What a test undoes before its folder goes (a mount), one command a line.
+UNDO=()
+# The Wine server outlives the program and writes its registry into the prefix as it ends: it is
+# ended and waited for before the folder goes.
+end_wine() {
+    local pid undo
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w 2>/dev/null || true
+    for undo in "${UNDO[@]}"; do eval "$undo" || true; done
+    cleanup
+}
+trap end_wine EXIT
+
+# start_exe DIR: starts DIR/loknumerator.exe under Wine; MAIN is its main window's id once it is
+# shown, at 0,0 (Wine's first start sets up its prefix, which takes a while).
+start_exe() {
+    (cd "$1" && exec "$wine" loknumerator.exe >"$WORK/program.log" 2>&1) &
+    PIDS+=($!)
+    MAIN=""
+    for _ in $(seq 900); do
+        MAIN=$(window_named "Loknumerator 1.1.0" || true)
+        [ -n "$MAIN" ] && break
+        sleep 0.1
+    done
+    [ -n "$MAIN" ] || fail "no window under Wine; its output: $(cat "$WORK/program.log")"
+    xdotool windowmove --sync "$MAIN" 0 0
+}
+
+# calculate_103_245 WINDOW: 103 in Baureihe (the caret jumps on), 245 in Ordnungsnummer, Enter.
+calculate_103_245() {
+    click "$1" 59 256
+    type_text "$1" 103245
+    xdotool key Return
+}
