@@ -336,7 +336,43 @@ void HistoryFile::WriteHistory(const HistoryList &list) const {
     writeFileAtomically(m_path, [&list](const auto &put) { list.writeFileContent(put); });
 }
 
+std::optional<QByteArray> HistoryFile::appendedTo(const HistoryList &list) const {
+    // A calculation appends a few lines; more than this is not what it left.
+    constexpr qint64 kMostAppended = 1 << 16;
+    QFile file;
+    try {
+        file.setFileName(realFile(m_path));
+    } catch (const FileError &) {
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool same = true;
+    QByteArray part;
+    list.writeFileContent([&](QByteArrayView expected) {
+        if (!same)
+            return;
+        part.resize(expected.size());
+        same = file.read(part.data(), part.size()) == part.size() && part == expected;
+    });
+    if (!same || file.size() - file.pos() > kMostAppended)
+        return std::nullopt;
+    QByteArray added = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return added;
+}
+
 void HistoryFile::ReloadHistory(HistoryList &target, bool rewrite) const {
+    // After a calculation the file is the list the program last wrote and the numbers appended
+    // since, unless another copy or an editor changed it: where it is so, byte for byte, only
+    // those numbers go into the list; anything else is read afresh.
+    if (rewrite && target.isNumbersInFileForm()) {
+        if (const auto added = appendedTo(target); added && target.insertNumbers(*added)) {
+            WriteHistory(target);
+            return;
+        }
+    }
     target.clear();
     target = ReadHistory();
     if (rewrite)

@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // One history file, its path fixed when the object is made. Every operation opens, uses and
 // closes the file at once; nothing stays open between calls.
@@ -64,10 +65,16 @@ public:
     // crash the file holds its complete old content.
     void WriteHistory(const HistoryList &list) const;
     // Empties target, fills it from the file, and with rewrite on writes it back normalised.
+    // Where target is what the program last wrote to the file, and the file holds just that and
+    // numbers appended since, those numbers are put into target instead, with the same result.
     void ReloadHistory(HistoryList &target, bool rewrite) const;
     // Empties target and leaves an empty file.
     void ClearHistory(HistoryList &target) const;
 
 private:
+    // The bytes the file holds beyond the list's file form, where it starts with exactly that:
+    // what was appended since the list was written; nothing where it is otherwise.
+    std::optional<QByteArray> appendedTo(const HistoryList &list) const;
+
     QString m_path;
 };

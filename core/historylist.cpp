@@ -136,10 +136,21 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     const char *const end = begin + list.m_buffer.size();
     // Room for a file as the program writes it, 11 bytes a line.
     list.m_entries.reserve(std::size_t(list.m_buffer.size() / 11 + 1));
+    // One pass finds the entries and checks whether they are a history as the program leaves
+    // it: numbers each above the one before, each followed by CR LF.
+    const char *previous = nullptr;
     for (const char *p = begin; p != end;) {
         list.m_entries.push_back(Entry(p - begin));
+        if (list.m_numbersInOrder && isNumber(p) && p[9] == '\r' && p + 10 != end &&
+            p[10] == '\n' && (previous == nullptr || compareNumbers(previous, p) < 0)) {
+            previous = p;
+            p += 11;
+            continue;
+        }
+        list.m_numbersInOrder = false;
         const char *const breakAt = lineEnd(p, end);
         const bool crLf = breakAt[0] == '\r' && breakAt + 1 != end && breakAt[1] == '\n';
+        list.m_fileForm = list.m_fileForm && crLf;
         p = breakAt + (crLf ? 2 : 1);
     }
     if (list.m_entries.size() < list.m_entries.capacity() / 2)
@@ -169,6 +180,14 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
     };
     if (m_utf8Bom || text::byteOrderMarkLength(stringView(bytes(0))) > 0)
         add(kUtf8Bom);
+    if (m_fileForm) {
+        // The buffer is the file's content: handed over in parts as it is.
+        for (qsizetype at = 0; at < m_buffer.size(); at += kPart)
+            add(QByteArrayView(m_buffer).sliced(at, std::min(kPart, m_buffer.size() - at)));
+        if (to != begin)
+            put(QByteArrayView(begin, to - begin));
+        return;
+    }
     for (const Entry &e : m_entries) {
         add(view(e));
         add("\r\n");
@@ -203,12 +222,42 @@ void HistoryList::append(QByteArrayView entry) {
     m_entries.push_back(Entry(m_buffer.size()));
     m_buffer.append(entry);
     m_buffer.append('\n');
+    m_fileForm = false;
+    m_numbersInOrder = false;
 }
 
 void HistoryList::clear() {
     m_entries = {};
     m_buffer = {};
     m_utf8Bom = false;
+    m_fileForm = true;
+    m_numbersInOrder = true;
+}
+
+bool HistoryList::insertNumbers(QByteArrayView added) {
+    constexpr qsizetype kLine = 11;
+    if (!isNumbersInFileForm() || added.size() % kLine != 0 ||
+        m_buffer.size() + added.size() > kMaxBuffer)
+        return false;
+    for (qsizetype at = 0; at < added.size(); at += kLine)
+        if (!isNumber(added.data() + at) || added[at + 9] != '\r' || added[at + 10] != '\n')
+            return false;
+    const char *const lines = added.data();
+    for (qsizetype at = 0; at < added.size(); at += kLine) {
+        const char *const line = lines + at;
+        const auto place = std::lower_bound(
+            m_entries.begin(), m_entries.end(), line, [this](Entry e, const char *n) {
+                return compareNumbers(m_buffer.constData() + e, n) < 0;
+            });
+        if (place != m_entries.end() && compareNumbers(m_buffer.constData() + *place, line) == 0)
+            continue;
+        const Entry offset = place == m_entries.end() ? Entry(m_buffer.size()) : *place;
+        m_buffer.insert(qsizetype(offset), QByteArrayView(line, kLine));
+        for (auto later = place; later != m_entries.end(); ++later)
+            *later += Entry(kLine);
+        m_entries.insert(place, offset);
+    }
+    return true;
 }
 
 qsizetype HistoryList::ascendingNumbers() const {
@@ -234,10 +283,17 @@ void HistoryList::sortUnique() {
 
     // The history as the program leaves it: numbers in ascending order, after a calculation with
     // one more appended, which goes into its place or, already there, goes.
-    const qsizetype ascending = ascendingNumbers();
-    if (ascending == size())
+    if (m_numbersInOrder)
         return;
+    const qsizetype ascending = ascendingNumbers();
+    if (ascending == size()) {
+        m_numbersInOrder = true;
+        return;
+    }
+    // What follows reorders the entries or drops some: the buffer is no longer the file form.
+    m_fileForm = false;
     if (ascending == size() - 1 && entryIsNumber(m_entries.back())) {
+        m_numbersInOrder = true;
         const auto last = m_entries.end() - 1;
         const auto place = std::lower_bound(m_entries.begin(), last, *last, numberBefore);
         if (sameNumber(*place, *last))
@@ -264,8 +320,10 @@ void HistoryList::sortUnique() {
     m_entries.erase(numbersEnd, othersBegin);
     const auto numbers = qsizetype(numbersEnd - m_entries.begin());
     const std::size_t others = m_entries.size() - std::size_t(numbers);
-    if (others == 0)
+    if (others == 0) {
+        m_numbersInOrder = true;
         return;
+    }
 
     // The other lines in the collation's order, one of each group of equal ones.
     const QCollator collator = historyCollator();

@@ -53,6 +53,15 @@ public:
     // "ddd ddd-d" before any other line.
     void sortUnique();
 
+    // Whether the list holds numbers alone, in ascending order, and its buffer is the file form
+    // itself (as writeFileContent gives it, without copying): what the program leaves after
+    // reading or writing a history of numbers.
+    bool isNumbersInFileForm() const { return m_fileForm && m_numbersInOrder; }
+    // For such a list: the lines "ddd ddd-d" CR LF of added (all of it) each put into its
+    // place, or left out where the list has it, and the list still in that form. False, and the
+    // list unchanged, where added is anything else.
+    bool insertNumbers(QByteArrayView added);
+
     friend bool operator==(const HistoryList &a, const HistoryList &b) {
         return a.entries() == b.entries();
     }
@@ -67,6 +76,10 @@ private:
     QByteArray m_buffer;
     std::vector<Entry> m_entries;
     bool m_utf8Bom = false;
+    // The buffer is the entries in their order, each followed by CR LF, and nothing else.
+    bool m_fileForm = true;
+    // Every entry is a number, each above the one before.
+    bool m_numbersInOrder = true;
 };
 
 // The history's own name for sortUnique().

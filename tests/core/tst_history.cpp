@@ -96,6 +96,8 @@ private slots:
     void reloadNormalisesFile_data();
     void reloadNormalisesFile();
     void reloadWithoutRewriteLeavesFile();
+    void reloadAfterCalculationTakesTheFileAsItIs_data();
+    void reloadAfterCalculationTakesTheFileAsItIs();
     void handEditedBytesSurvive();
     void clearLeavesEmptyFile();
 
@@ -346,6 +348,63 @@ void TestHistory::appendWrittenInPartIsTakenBack() {
         HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
     }
     QCOMPARE(support::readBytes(path()), before);
+}
+
+// A calculation's reload on the list the program last wrote gives what reading the file afresh
+// gives, whatever happened to the file in between: numbers appended, another copy's rewrite, an
+// edit that keeps the size, a hand-written line appended, a byte order mark.
+void TestHistory::reloadAfterCalculationTakesTheFileAsItIs_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("changedTo"); // empty: unchanged
+    QTest::addColumn<QStringList>("appended");
+
+    const QByteArray numbers = support::numberLines(2000, 37, 1000);
+    QByteArray digitChanged = numbers;
+    digitChanged[11 * 700 + 5] = digitChanged[11 * 700 + 5] == '9' ? '8' : '9';
+    QTest::newRow("one number") << numbers << QByteArray() << QStringList{"103 245-7"};
+    QTest::newRow("one already there")
+        << numbers << QByteArray() << QStringList{support::loknummer(1000 + 37 * 5)};
+    QTest::newRow("first and last")
+        << numbers << QByteArray() << QStringList{"000 000-0", "999 999-9", "103 245-7"};
+    QTest::newRow("empty list") << QByteArray() << QByteArray() << QStringList{"103 245-7"};
+    QTest::newRow("another copy rewrote it")
+        << numbers << support::numberLines(2000, 41, 3) << QStringList{"103 245-7"};
+    QTest::newRow("a digit edited, the size kept")
+        << numbers << digitChanged << QStringList{"103 245-7"};
+    QTest::newRow("a hand-written line appended") << numbers << numbers + "Bw B\xe4ren\r\n"
+                                                  << QStringList{"103 245-7"};
+    QTest::newRow("cut short") << numbers << numbers.first(11 * 1500 + 4)
+                               << QStringList{"103 245-7"};
+    QTest::newRow("with a byte order mark")
+        << "\xef\xbb\xbf" + numbers << QByteArray() << QStringList{"103 245-7"};
+    QTest::newRow("emptied") << numbers << QByteArray("") << QStringList{"103 245-7"};
+}
+
+void TestHistory::reloadAfterCalculationTakesTheFileAsItIs() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, changedTo);
+    QFETCH(QStringList, appended);
+    support::writeBytes(path(), before);
+    const HistoryFile file(path());
+    HistoryList list;
+    file.ReloadHistory(list, true);
+    if (!changedTo.isNull())
+        support::writeBytes(path(), changedTo);
+    for (const QString &number : appended)
+        file.AppendToHistory(number);
+    HistoryList expected = HistoryList::fromFileContent(support::readBytes(path()));
+    SortUnique(expected);
+
+    file.ReloadHistory(list, true);
+    QCOMPARE(list, expected);
+    QCOMPARE(support::readBytes(path()), expected.toFileContent());
+    // And again: the list is once more what the file holds.
+    file.AppendToHistory(QStringLiteral("500 000-5"));
+    file.ReloadHistory(list, true);
+    HistoryList again = HistoryList::fromFileContent(support::readBytes(path()));
+    SortUnique(again);
+    QCOMPARE(list, again);
+    QCOMPARE(list.toFileContent(), support::readBytes(path()));
 }
 
 void TestHistory::reloadNormalisesFile_data() {
