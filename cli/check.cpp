@@ -80,8 +80,7 @@ struct Tally {
     }
     void cannotRead(const std::string &name, int error) {
         flush();
-        fail(name + " kann nicht gelesen werden: " +
-             (error == EISDIR ? std::string("ist ein Ordner") : reason(error)));
+        fail(name + " kann nicht gelesen werden: " + readReason(error));
         unreadable = true;
     }
 };

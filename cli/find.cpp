@@ -55,9 +55,11 @@ struct Search {
             },
             kLongestText);
         if (!ok) {
+            // Writing what was found so far may change errno.
+            const int error = errno;
             out(text);
             text.clear();
-            fail(name + " kann nicht gelesen werden: " + reason(errno));
+            fail(name + " kann nicht gelesen werden: " + readReason(error));
             unreadable = true;
         }
     }
@@ -78,7 +80,7 @@ int runFind(const std::vector<std::string> &files, bool csv) {
         }
         std::FILE *in = openFile(file);
         if (!in) {
-            fail(printable(file) + " kann nicht gelesen werden: " + reason(errno));
+            fail(printable(file) + " kann nicht gelesen werden: " + readReason(errno));
             search.unreadable = true;
             continue;
         }

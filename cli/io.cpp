@@ -83,6 +83,10 @@ std::string reason(int error) {
     return std::strerror(error);
 }
 
+std::string readReason(int error) {
+    return error == EISDIR ? std::string("ist ein Ordner") : reason(error);
+}
+
 int runToTheEnd(const std::function<int()> &work) {
     try {
         const int code = work();

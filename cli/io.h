@@ -38,6 +38,8 @@ void err(std::string_view text);
 void fail(const std::string &message);
 // The system's reason for errno value error, in the user's language where the system has it.
 std::string reason(int error);
+// Why an input could not be read: a folder is named as one, any other reason is the system's.
+std::string readReason(int error);
 // The exit code of work, its output sent on; a write that fails (OutputFailed) ends it with a
 // message and kUsage.
 int runToTheEnd(const std::function<int()> &work);

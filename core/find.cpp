@@ -19,7 +19,8 @@ struct Cluster {
     std::size_t digits = 0;
 };
 
-// The blank between two clusters: one or more spaces or tabs, or a no-break space.
+// The blank between two clusters: one or more spaces or tabs, or no-break spaces (the narrow one
+// too).
 bool onlyBlanks(std::string_view between) {
     if (between.empty())
         return false;
@@ -28,6 +29,8 @@ bool onlyBlanks(std::string_view between) {
             ++i;
         } else if (between.substr(i, 2) == "\xC2\xA0") {
             i += 2;
+        } else if (between.substr(i, 3) == "\xE2\x80\xAF") {
+            i += 3;
         } else {
             return false;
         }
@@ -65,6 +68,19 @@ std::vector<Cluster> clustersOf(std::string_view line) {
     return out;
 }
 
+// Whether the seven digits of text stand as 3 and 4 ("123-4567", a telephone number's shape):
+// the check digit is no group of its own there, as in every way a DB number is written.
+bool splitsTheSerialNumber(std::string_view text) {
+    std::vector<std::size_t> groups{0};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isDigit(text[i]))
+            ++groups.back();
+        else if (i > 0 && isDigit(text[i - 1]))
+            groups.push_back(0);
+    }
+    return groups == std::vector<std::size_t>{3, 4};
+}
+
 // A keeper marking right after an EVN (" D-DB"): the line up to its end, where parse() takes it.
 std::size_t withKeeper(std::string_view line, std::size_t begin, std::size_t end) {
     std::size_t at = end;
@@ -84,14 +100,17 @@ std::size_t withKeeper(std::string_view line, std::size_t begin, std::size_t end
 
 std::vector<Found> findNumbers(std::string_view line) {
     const std::vector<Cluster> clusters = clustersOf(line);
+    const auto joinedByBlanks = [&](std::size_t j) {
+        return onlyBlanks(
+            line.substr(clusters[j - 1].end, clusters[j].begin - clusters[j - 1].end));
+    };
     std::vector<Found> out;
     for (std::size_t i = 0; i < clusters.size();) {
         std::size_t taken = 0;
         for (const std::size_t wanted : {std::size_t(12), std::size_t(7)}) {
             std::size_t digits = 0;
             for (std::size_t j = i; j < clusters.size() && digits < wanted; ++j) {
-                if (j > i && !onlyBlanks(line.substr(clusters[j - 1].end,
-                                                     clusters[j].begin - clusters[j - 1].end)))
+                if (j > i && !joinedByBlanks(j))
                     break;
                 digits += clusters[j].digits;
                 if (digits != wanted)
@@ -101,6 +120,8 @@ std::vector<Found> findNumbers(std::string_view line) {
                     end = withKeeper(line, clusters[i].begin, end);
                 const std::string_view text =
                     line.substr(clusters[i].begin, end - clusters[i].begin);
+                if (wanted == 7 && splitsTheSerialNumber(text))
+                    continue;
                 if (const Parsed parsed = parse(text); parsed.number) {
                     out.push_back({*parsed.number, text});
                     taken = j - i + 1;

@@ -178,7 +178,7 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
         std::memcpy(to, bytes.data(), std::size_t(bytes.size()));
         to += bytes.size();
     };
-    if (m_utf8Bom || text::byteOrderMarkLength(stringView(bytes(0))) > 0)
+    if (m_utf8Bom || startsLikeUnicode())
         add(kUtf8Bom);
     if (m_fileForm) {
         // The buffer is the file's content: handed over in parts as it is.
@@ -194,6 +194,16 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
     }
     if (to != begin)
         put(QByteArrayView(begin, to - begin));
+}
+
+bool HistoryList::startsLikeUnicode() const {
+    // What is read to tell a file's encoding: its first 16 bytes at most.
+    QByteArray start;
+    for (qsizetype i = 0; i < size() && start.size() < 16; ++i)
+        start.append(bytes(i)).append("\r\n");
+    start.truncate(16);
+    return text::byteOrderMarkLength(stringView(start)) > 0 ||
+           text::unicodeOf(stringView(start)) != text::Unicode::None;
 }
 
 QByteArray HistoryList::toFileContent() const {

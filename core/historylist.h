@@ -25,8 +25,8 @@ public:
     // and a last line of NUL bytes are no entries.
     static HistoryList fromFileContent(QByteArray content);
     // The file form: every entry followed by CR LF, after the UTF-8 byte order mark if the
-    // content read had one or the first entry starts with the bytes of one; no entries give no
-    // bytes.
+    // content read had one or the lines would begin as a byte order mark or as UTF-16 without
+    // one; no entries give no bytes.
     QByteArray toFileContent() const;
     // The same content in parts of about 1 MB each, handed to put in order.
     void writeFileContent(const std::function<void(QByteArrayView)> &put) const;
@@ -71,6 +71,9 @@ private:
     // the buffer is followed by one. Four bytes for each entry, beside the file's own bytes.
     using Entry = std::uint32_t;
     QByteArrayView view(Entry start) const;
+    // Whether the file form would begin as a byte order mark or as UTF-16 without one: then a
+    // UTF-8 byte order mark goes before it, so that it is read back as it is.
+    bool startsLikeUnicode() const;
     // How many entries from the first are numbers "ddd ddd-d", each above the one before.
     qsizetype ascendingNumbers() const;
     QByteArray m_buffer;

@@ -41,6 +41,9 @@ std::string describe(const Implausibility &why) {
     switch (why.kind) {
     case Kind::None:
         break;
+    case Kind::NoTractionUnit:
+        return "Typ " + std::string(why.type < 10 ? "0" : "") + std::to_string(why.type) +
+               " ist kein Triebfahrzeug (90 bis 99)";
     case Kind::TypeForClass: {
         std::string allowed;
         const std::vector<int> types = typesForClass(why.firstDigit);

@@ -67,12 +67,19 @@ std::vector<Character> characters(std::string_view text) {
     return out;
 }
 
-bool isSeparator(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'-' || c == U'.' || c == U'\u2013' || c == U'\u00A0';
+// The dashes a text may have for the hyphen: the en dash, the hyphen and the non-breaking
+// hyphen of Unicode, and the minus sign.
+bool isDash(char32_t c) {
+    return c == U'-' || c == U'\u2013' || c == U'\u2010' || c == U'\u2011' || c == U'\u2212';
 }
 
+// A blank: also the no-break space and the narrow one that typesetting puts between groups.
 bool isBlank(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'\r' || c == U'\n';
+    return c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'\u202F' || c == U'\r' || c == U'\n';
+}
+
+bool isSeparator(char32_t c) {
+    return isDash(c) || c == U'.' || (isBlank(c) && c != U'\r' && c != U'\n');
 }
 
 // A keeper marking: one to three capital letters, a hyphen, then letters or digits ("D-DB",
@@ -365,6 +372,11 @@ bool solve(std::string_view pattern, const std::function<void(const Number &)> &
     }
     const std::size_t n = s.digits.size();
     const int firstWeight = n == 7 ? 1 : 2;
+    // An EVN is a locomotive's where its type code is 90 to 99: the first digit is 9.
+    if (n == 12 && s.digits[0] != kUnknown && s.digits[0] != '9')
+        return true;
+    if (n == 12 && s.digits[0] == kUnknown)
+        s.digits[0] = '9';
     std::vector<std::size_t> unknown;
     for (std::size_t i = 0; i + 1 < n; ++i)
         if (s.digits[i] == kUnknown)
@@ -437,10 +449,12 @@ std::vector<int> typesForClass(int firstDigit) {
 
 Implausibility implausibility(const Number &n) {
     const auto *evn = std::get_if<Evn>(&n);
-    if (!evn || evn->body[2] != 8 || evn->body[3] != 0)
+    if (!evn)
         return {};
     const int type = evn->body[0] * 10 + evn->body[1];
     if (!isTypeCode(type))
+        return {Implausibility::Kind::NoTractionUnit, type, 0, 0, 0};
+    if (evn->body[2] != 8 || evn->body[3] != 0)
         return {};
     const int first = evn->body[5];
     const std::vector<int> allowed = typesForClass(first);

@@ -121,15 +121,16 @@ std::vector<int> typesForClass(int firstDigit);
 // What makes a valid EVN of a German traction unit implausible: a type code that the class
 // cannot have, or a digit after 80 other than the one the conversion gives.
 struct Implausibility {
-    enum class Kind { None, TypeForClass, ClassDigit };
+    enum class Kind { None, NoTractionUnit, TypeForClass, ClassDigit };
     Kind kind = Kind::None;
     int type = 0;
     int firstDigit = 0;    // TypeForClass: the class's first digit
     int digit = 0;         // ClassDigit: the digit after 80 as given
     int expectedDigit = 0; // ClassDigit: the one the conversion gives
 };
-// Kind::None for a DB number, an EVN of another country or of no traction unit, and a plausible
-// one (the reason in words: describe() in messages.h).
+// Kind::None for a DB number, a plausible EVN and an EVN of a traction unit of another country;
+// NoTractionUnit for an EVN whose type code is not one of a traction unit (90 to 99), of any
+// country (the reason in words: describe() in messages.h).
 Implausibility implausibility(const Number &n);
 
 // The valid numbers that a user most likely meant by a number: every one that differs in one

@@ -342,14 +342,18 @@ void TestCli::outputThatCannotBeWritten() {
 
 // Standard input that cannot be read is named with its reason, not only counted.
 void TestCli::inputThatCannotBeRead_data() {
+    QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("closed") << true;
-    QTest::newRow("a folder") << false;
+    for (const char *command : {"check", "find"}) {
+        QTest::addRow("%s, closed", command) << QString::fromLatin1(command) << true;
+        QTest::addRow("%s, a folder", command) << QString::fromLatin1(command) << false;
+    }
 }
 
 void TestCli::inputThatCannotBeRead() {
+    QFETCH(QString, command);
     QFETCH(bool, closed);
-    const Run r = run({QStringLiteral("check"), QStringLiteral("-")}, {}, Stream::Test,
+    const Run r = run({command, QStringLiteral("-")}, {}, Stream::Test,
                       closed ? Stream::Closed : Stream::Folder);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains("Die Standardeingabe kann nicht gelesen werden: "), r.err.constData());

@@ -164,6 +164,13 @@ void TestHistory::writeLines_data() {
     QTest::newRow("parts of 1 MB, a line longer than one")
         << Entries{QByteArray(700000, 'a'), QByteArray(1500000, 'b'), "103 245-7"}
         << QByteArray(700000, 'a') + "\r\n" + QByteArray(1500000, 'b') + "\r\n103 245-7\r\n";
+    QTest::newRow("first entry reads like UTF-16 without a mark")
+        << Entries{QByteArray("\0002\0001\0008\000 \0000\0000\0001\000-\0006", 17), "Zug"}
+        << QByteArray("\xef\xbb\xbf") +
+               QByteArray("\0002\0001\0008\000 \0000\0000\0001\000-\0006", 17) + "\r\nZug\r\n";
+    QTest::newRow("a short last line reads like UTF-16")
+        << Entries{QByteArray("\0A\0B\0", 5)}
+        << QByteArray("\xef\xbb\xbf") + QByteArray("\0A\0B\0", 5) + "\r\n";
     QTest::newRow("first entry starts like UTF-8's mark")
         << Entries{"\xef\xbb\xbfZug"} << QByteArray("\xef\xbb\xbf\xef\xbb\xbfZug\r\n");
 }

@@ -1,5 +1,6 @@
 // The number model: check digits of both kinds over the whole number space, conversion, the
 // forms a noted number may take and the errors for those it may not, completing unknown digits.
+#include "find.h"
 #include "messages.h"
 #include "number.h"
 #include "referencecheckdigit.h"
@@ -55,6 +56,9 @@ private slots:
     void parseErrors();
     void solveMatchesBruteForce();
     void solveEvnAndErrors();
+    void onlyTractionUnitsAreLocomotives();
+    void numbersInText_data();
+    void numbersInText();
     void explainAddsUp();
     void ownConversionIsPlausible();
     void likelyMeantMatchesBruteForce();
@@ -236,7 +240,57 @@ void TestNumber::solveEvnAndErrors() {
     } catch (const Enough &) {
     }
     QCOMPARE(seen, 1000);
-    QCOMPARE(first, std::string("00 00 0000 000-0"));
+    QCOMPARE(first, std::string("90 00 0000 000-1"));
+}
+
+// An EVN is a locomotive's (a traction unit's) where its type code is 90 to 99, of any country:
+// check calls any other implausible, and solve offers no other.
+void TestNumber::onlyTractionUnitsAreLocomotives() {
+    for (const char *text : {"00 80 0000 000-3", "31 80 4000 000-8", "31 81 4000 000-7"}) {
+        const number::Parsed parsed = number::parse(text);
+        QVERIFY2(parsed.number && number::isValid(*parsed.number), text);
+        const number::Implausibility why = number::implausibility(*parsed.number);
+        QCOMPARE(why.kind, number::Implausibility::Kind::NoTractionUnit);
+        QCOMPARE(number::describe(why), std::string("Typ ") + std::string(text).substr(0, 2) +
+                                            " ist kein Triebfahrzeug (90 bis 99)");
+    }
+    QCOMPARE(number::implausibility(*number::parse("91 81 1116 001-9").number).kind,
+             number::Implausibility::Kind::None);
+    std::vector<std::string> found;
+    const auto collect = [&](const number::Number &n) { found.push_back(number::format(n)); };
+    QVERIFY(number::solve("?? 80 6103 245-7", collect));
+    QCOMPARE(found, (std::vector<std::string>{"91 80 6103 245-7"}));
+    found.clear();
+    QVERIFY(number::solve("3? 80 4000 000-8", collect));
+    QVERIFY(found.empty());
+}
+
+// Numbers in any text: a number's groups are its own (a telephone number's 3 and 4 digits are
+// none), and typeset dashes and narrow no-break spaces stand for the hyphen and the blank.
+void TestNumber::numbersInText_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("telephone numbers")
+        << "Tel. 0221 123-4567, Fax 123-4567 oder 0171-1032457" << QStringList{};
+    QTest::newRow("a number beside a telephone number")
+        << "103 245-7 (Tel. 0221 123-4567)" << QStringList{"103 245-7"};
+    QTest::newRow("Unicode hyphen, non-breaking hyphen, minus sign")
+        << QString::fromUtf8("103 245\u20107, 218 001\u20116 und 110 001\u22125")
+        << QStringList{"103 245-7", "218 001-6", "110 001-5"};
+    QTest::newRow("narrow no-break spaces")
+        << QString::fromUtf8("103\u202F245-7 und 91\u202F80\u202F6103\u202F245-7")
+        << QStringList{"103 245-7", "91 80 6103 245-7"};
+    QTest::newRow("a date before a number") << "20.06.2018 103 245-7" << QStringList{"103 245-7"};
+}
+
+void TestNumber::numbersInText() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, found);
+    const std::string text = line.toStdString();
+    QStringList numbers;
+    for (const number::Found &f : number::findNumbers(text))
+        numbers.append(QString::fromStdString(number::format(f.number)));
+    QCOMPARE(numbers, found);
 }
 
 void TestNumber::explainAddsUp() {

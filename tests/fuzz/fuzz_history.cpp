@@ -18,6 +18,33 @@ void check(bool condition) {
         std::abort();
 }
 
+// Up to three lines "ddd ddd-d" CR LF whose digits are the first bytes of the input.
+QByteArray numbersFrom(const QByteArray &content) {
+    QByteArray lines;
+    for (qsizetype at = 0; at + 7 <= content.size() && lines.size() < 33; at += 7) {
+        QByteArray d;
+        for (qsizetype i = 0; i < 7; ++i)
+            d += char('0' + static_cast<unsigned char>(content[at + i]) % 10);
+        lines += d.first(3) + ' ' + d.sliced(3, 3) + '-' + d.back() + "\r\n";
+    }
+    return lines;
+}
+
+// A calculation's numbers put into a list as the program wrote it give the list that reading
+// the file with them afresh gives; anything that is not such numbers leaves the list as it was.
+void checkInserted(const HistoryList &written, const QByteArray &file, const QByteArray &added) {
+    HistoryList inserted = written;
+    if (!inserted.insertNumbers(added)) {
+        check(inserted == written);
+        return;
+    }
+    HistoryList fresh = HistoryList::fromFileContent(file + added);
+    SortUnique(fresh);
+    check(inserted == fresh);
+    check(inserted.isNumbersInFileForm());
+    check(inserted.toFileContent() == fresh.toFileContent());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -32,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SortUnique(again);
     check(again == list);
     check(again.toFileContent() == rewritten);
+    if (again.isNumbersInFileForm()) {
+        checkInserted(again, rewritten, numbersFrom(content));
+        checkInserted(again, rewritten, content.right(22));
+    }
 
     QStringList texts;
     QSet<QByteArray> kept;
