@@ -13,6 +13,42 @@
 #include <numeric>
 #include <string_view>
 
+namespace historyorder {
+
+// A line's place in the collation, for sorting many lines. Sort keys are made once per line
+// where Qt collates with ICU. Qt's sort keys on Windows hold the system's key bytes in a QString
+// and compare them as 16-bit units, which mixes up the bytes' weights (letters then sort before
+// digits, and letter case counts); there the texts are compared by the system each time.
+#ifdef Q_OS_WIN
+class CollationKey {
+public:
+    CollationKey(const QCollator &collator, QString text)
+        : m_collator(&collator)
+        , m_text(std::move(text)) {}
+    int compare(const CollationKey &other) const {
+        return m_collator->compare(m_text, other.m_text);
+    }
+
+private:
+    const QCollator *m_collator;
+    QString m_text;
+};
+#else
+class CollationKey {
+public:
+    CollationKey(const QCollator &collator, const QString &text)
+        : m_key(collator.sortKey(text)) {}
+    int compare(const CollationKey &other) const { return m_key.compare(other.m_key); }
+
+private:
+    QCollatorSortKey m_key;
+};
+#endif
+
+} // namespace historyorder
+
+using historyorder::CollationKey;
+
 namespace {
 
 constexpr qsizetype kMaxBuffer = std::numeric_limits<std::uint32_t>::max();
@@ -54,36 +90,6 @@ QCollator historyCollator() {
     return collator;
 }
 
-// A line's place in the collation, for sorting many lines. Sort keys are made once per line
-// where Qt collates with ICU. Qt's sort keys on Windows hold the system's key bytes in a QString
-// and compare them as 16-bit units, which mixes up the bytes' weights (letters then sort before
-// digits, and letter case counts); there the texts are compared by the system each time.
-#ifdef Q_OS_WIN
-class CollationKey {
-public:
-    CollationKey(const QCollator &collator, QString text)
-        : m_collator(&collator)
-        , m_text(std::move(text)) {}
-    int compare(const CollationKey &other) const {
-        return m_collator->compare(m_text, other.m_text);
-    }
-
-private:
-    const QCollator *m_collator;
-    QString m_text;
-};
-#else
-class CollationKey {
-public:
-    CollationKey(const QCollator &collator, const QString &text)
-        : m_key(collator.sortKey(text)) {}
-    int compare(const CollationKey &other) const { return m_key.compare(other.m_key); }
-
-private:
-    QCollatorSortKey m_key;
-};
-#endif
-
 // For two texts that the collation finds equal, whether they are one entry (0: equal apart from
 // letter case and from how an accented letter is composed), and otherwise their fixed order. The
 // collation also ignores control characters and calls fullwidth digits equal to ASCII ones:
@@ -116,6 +122,13 @@ qsizetype partitionPointFrom(qsizetype from, qsizetype to, const Before &before)
 }
 
 } // namespace
+
+// The lines other than numbers, by their index after the numbers: their collation keys, and one
+// of each group of equal lines in the collation's order.
+struct HistoryList::Collated {
+    std::vector<CollationKey> keys;
+    std::vector<std::uint32_t> once;
+};
 
 HistoryList HistoryList::fromFileContent(QByteArray content) {
     HistoryList list;
@@ -282,15 +295,6 @@ qsizetype HistoryList::ascendingNumbers() const {
 }
 
 void HistoryList::sortUnique() {
-    const char *const buffer = m_buffer.constData();
-    const auto entryIsNumber = [buffer](Entry e) { return isNumber(buffer + e); };
-    const auto numberBefore = [buffer](Entry a, Entry b) {
-        return compareNumbers(buffer + a, buffer + b) < 0;
-    };
-    const auto sameNumber = [buffer](Entry a, Entry b) {
-        return compareNumbers(buffer + a, buffer + b) == 0;
-    };
-
     // The history as the program leaves it: numbers in ascending order, after a calculation with
     // one more appended, which goes into its place or, already there, goes.
     if (m_numbersInOrder)
@@ -302,17 +306,41 @@ void HistoryList::sortUnique() {
     }
     // What follows reorders the entries or drops some: the buffer is no longer the file form.
     m_fileForm = false;
-    if (ascending == size() - 1 && entryIsNumber(m_entries.back())) {
+    if (ascending == size() - 1 && isNumber(m_buffer.constData() + m_entries.back())) {
+        placeLastNumber();
         m_numbersInOrder = true;
-        const auto last = m_entries.end() - 1;
-        const auto place = std::lower_bound(m_entries.begin(), last, *last, numberBefore);
-        if (sameNumber(*place, *last))
-            m_entries.pop_back();
-        else
-            std::rotate(place, last, m_entries.end());
         return;
     }
+    const qsizetype numbers = sortNumbersFirst();
+    if (numbers == size()) {
+        m_numbersInOrder = true;
+        return;
+    }
+    const QCollator collator = historyCollator();
+    placeAmongNumbers(numbers, collator, collatedOthers(numbers, collator));
+}
 
+void HistoryList::placeLastNumber() {
+    const char *const buffer = m_buffer.constData();
+    const auto last = m_entries.end() - 1;
+    const auto place = std::lower_bound(m_entries.begin(), last, *last, [buffer](Entry a, Entry b) {
+        return compareNumbers(buffer + a, buffer + b) < 0;
+    });
+    if (compareNumbers(buffer + *place, buffer + *last) == 0)
+        m_entries.pop_back();
+    else
+        std::rotate(place, last, m_entries.end());
+}
+
+qsizetype HistoryList::sortNumbersFirst() {
+    const char *const buffer = m_buffer.constData();
+    const auto entryIsNumber = [buffer](Entry e) { return isNumber(buffer + e); };
+    const auto numberBefore = [buffer](Entry a, Entry b) {
+        return compareNumbers(buffer + a, buffer + b) < 0;
+    };
+    const auto sameNumber = [buffer](Entry a, Entry b) {
+        return compareNumbers(buffer + a, buffer + b) == 0;
+    };
     // Numbers first, then the other lines, each in the order read. The numbers are sorted by their
     // bytes; lines of the same bytes are equal under any collation, and so a run of them (blank
     // lines, which the partition brings together from between the numbers) costs one key.
@@ -328,28 +356,24 @@ void HistoryList::sortUnique() {
                                        [this](Entry a, Entry b) { return view(a) == view(b); });
     m_entries.erase(othersEnd, m_entries.end());
     m_entries.erase(numbersEnd, othersBegin);
-    const auto numbers = qsizetype(numbersEnd - m_entries.begin());
-    const std::size_t others = m_entries.size() - std::size_t(numbers);
-    if (others == 0) {
-        m_numbersInOrder = true;
-        return;
-    }
+    return qsizetype(numbersEnd - m_entries.begin());
+}
 
-    // The other lines in the collation's order, one of each group of equal ones.
-    const QCollator collator = historyCollator();
-    const auto keyOf = [&](qsizetype i) { return CollationKey(collator, text(i)); };
-    std::vector<CollationKey> keys;
-    keys.reserve(others);
+HistoryList::Collated HistoryList::collatedOthers(qsizetype numbers,
+                                                  const QCollator &collator) const {
+    const std::size_t others = m_entries.size() - std::size_t(numbers);
+    Collated result;
+    result.keys.reserve(others);
     for (std::size_t i = 0; i < others; ++i)
-        keys.push_back(keyOf(numbers + qsizetype(i)));
+        result.keys.emplace_back(collator, text(numbers + qsizetype(i)));
+    const std::vector<CollationKey> &keys = result.keys;
     std::vector<std::uint32_t> order(others);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
         return keys[a].compare(keys[b]) < 0;
     });
     // One of each entry; a run of equal keys (rare) in its fixed order first.
-    std::vector<std::uint32_t> once;
-    once.reserve(order.size());
+    result.once.reserve(order.size());
     for (auto run = order.begin(); run != order.end();) {
         const auto runEnd = std::find_if(run + 1, order.end(), [&](std::uint32_t line) {
             return keys[line].compare(keys[*run]) != 0;
@@ -360,18 +384,23 @@ void HistoryList::sortUnique() {
         });
         for (auto line = run; line != runEnd; ++line)
             if (line == run || compareEqualKeys(textOf(*(line - 1)), textOf(*line)) != 0)
-                once.push_back(*line);
+                result.once.push_back(*line);
         run = runEnd;
     }
+    return result;
+}
 
+void HistoryList::placeAmongNumbers(qsizetype numbers, const QCollator &collator,
+                                    const Collated &others) {
     // Each goes after the numbers that sort before it or equal it, unless it is one of them: then
     // the number stays. A line that the collation only finds equal to a number goes before or
     // after it in the fixed order.
+    const auto keyOf = [&](qsizetype i) { return CollationKey(collator, text(i)); };
     std::vector<Entry> merged;
-    merged.reserve(std::size_t(numbers) + once.size());
+    merged.reserve(std::size_t(numbers) + others.once.size());
     qsizetype next = 0;
-    for (const std::uint32_t line : once) {
-        const CollationKey &key = keys[line];
+    for (const std::uint32_t line : others.once) {
+        const CollationKey &key = others.keys[line];
         qsizetype place = partitionPointFrom(
             next, numbers, [&](qsizetype i) { return keyOf(i).compare(key) <= 0; });
         if (place > next && keyOf(place - 1).compare(key) == 0) {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCollator>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -76,6 +77,17 @@ private:
     bool startsLikeUnicode() const;
     // How many entries from the first are numbers "ddd ddd-d", each above the one before.
     qsizetype ascendingNumbers() const;
+    // The steps of sortUnique(). For numbers in order with one more at the end: that one into
+    // its place, or gone where it is there.
+    void placeLastNumber();
+    // Any list: the numbers first, in order and one of each, then the other lines as read, one of
+    // each run of the same bytes; how many numbers there are.
+    qsizetype sortNumbersFirst();
+    // The other lines in the collation's order, one of each group of equal ones.
+    struct Collated;
+    Collated collatedOthers(qsizetype numbers, const QCollator &collator) const;
+    // Those lines merged among the numbers by the collation.
+    void placeAmongNumbers(qsizetype numbers, const QCollator &collator, const Collated &others);
     QByteArray m_buffer;
     std::vector<Entry> m_entries;
     bool m_utf8Bom = false;
