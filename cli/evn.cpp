@@ -32,8 +32,9 @@ int runEvn(const std::vector<std::string> &words, int type) {
         return true;
     };
     if (const auto *evn = std::get_if<number::Evn>(&*parsed.number)) {
-        if (const std::string why = number::whyNoDbNumber(*evn); !why.empty()) {
-            fail("keine DB-Nummer: " + why);
+        if (const auto why = number::whyNoDbNumber(*evn);
+            why.kind != number::NoDbNumber::Kind::None) {
+            fail("keine DB-Nummer: " + number::describe(why));
             return kWrong;
         }
         out(number::format(number::toDb(*evn)) + '\n');

@@ -132,8 +132,8 @@ BothForms bothForms(const number::Number &n) {
     BothForms forms;
     if (const auto *e = std::get_if<number::Evn>(&n)) {
         forms.evn = number::format(*e);
-        if (number::isValid(*e) && number::whyNoDbNumber(*e).empty())
-            forms.db = number::format(number::toDb(*e));
+        if (const auto db = number::dbNumberOf(*e); db && number::isValid(*e))
+            forms.db = number::format(*db);
     } else {
         const auto &d = std::get<number::DbNumber>(n);
         forms.db = number::format(d);

@@ -15,20 +15,44 @@ std::string describe(const ParseError &e) {
         return "\"" + e.character + "\" an Stelle " + std::to_string(e.position) +
                " ist keine Ziffer";
     case Kind::WrongLength:
-        if (e.position == 6)
+        if (e.expectedDigits == 6)
             return std::to_string(e.digits) +
                    " Ziffern statt 6 (3 für die Baureihe, 3 für die Ordnungsnummer)";
         return std::to_string(e.digits) + " Ziffern statt 7 (oder 12 für eine EVN)";
     case Kind::MissingGroup:
-        return e.group == "Ordnungsnummer und Kontrollziffer"
-                   ? "Ordnungsnummer und Kontrollziffer fehlen"
-                   : "die " + e.group + " fehlt";
+        switch (e.missing) {
+        case ParseError::Group::CheckDigit:
+            return "die Kontrollziffer fehlt";
+        case ParseError::Group::SerialNumber:
+            return "die Ordnungsnummer fehlt";
+        case ParseError::Group::SerialNumberAndCheckDigit:
+            return "Ordnungsnummer und Kontrollziffer fehlen";
+        case ParseError::Group::None:
+            break;
+        }
+        break;
     case Kind::MisplacedBreak:
         return "Trennzeichen an Stelle " + std::to_string(e.position) +
                " mitten in einer Zifferngruppe";
     case Kind::WrongKeeper:
         return "\"" + e.character + "\" an Stelle " + std::to_string(e.position) +
                " ist keine Halterkennung (wie D-DB)";
+    }
+    return {};
+}
+
+std::string describe(const NoDbNumber &why) {
+    using Kind = NoDbNumber::Kind;
+    switch (why.kind) {
+    case Kind::None:
+        break;
+    case Kind::NoTractionUnit:
+        return "Typ " + std::to_string(why.type) + " ist kein Triebfahrzeug (90 bis 99)";
+    case Kind::OtherCountry:
+        return "Land " + std::to_string(why.country) + " ist nicht Deutschland (80)";
+    case Kind::ClassDigit:
+        return "die Baureihe beginnt mit " + std::to_string(why.digit) + ", für Typ " +
+               std::to_string(why.type) + " gehört " + std::to_string(why.expectedDigit) + " davor";
     }
     return {};
 }

@@ -11,6 +11,8 @@ namespace number {
 
 // The reason in German, for the user.
 std::string describe(const ParseError &e);
+// Why an EVN has no DB number, in German; empty where it has one.
+std::string describe(const NoDbNumber &why);
 // Why a valid number is implausible, in German; empty where it is not.
 std::string describe(const Implausibility &why);
 // The kind of vehicle a type code (90 to 99) names; empty for any other number.

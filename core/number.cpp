@@ -190,19 +190,20 @@ bool checkShape(Scan &s, std::size_t expected = 0) {
     }
     groups.push_back(n - last);
     s.error.digits = n;
+    s.error.expectedDigits = expected == 6 ? 6 : 7;
+    using Group = ParseError::Group;
     if (expected == 0 && groups == std::vector<std::size_t>{3, 3}) {
         s.error.kind = ParseError::Kind::MissingGroup;
-        s.error.group = "Kontrollziffer";
+        s.error.missing = Group::CheckDigit;
     } else if (expected == 0 && groups == std::vector<std::size_t>{3, 1}) {
         s.error.kind = ParseError::Kind::MissingGroup;
-        s.error.group = "Ordnungsnummer";
+        s.error.missing = Group::SerialNumber;
     } else if (groups == std::vector<std::size_t>{3}) {
         s.error.kind = ParseError::Kind::MissingGroup;
-        s.error.group = expected == 6 ? "Ordnungsnummer" : "Ordnungsnummer und Kontrollziffer";
+        s.error.missing = expected == 6 ? Group::SerialNumber : Group::SerialNumberAndCheckDigit;
     } else {
         s.error.kind = ParseError::Kind::WrongLength;
     }
-    s.error.position = expected;
     return false;
 }
 
@@ -342,17 +343,25 @@ Evn toEvn(const DbNumber &n, int type) {
     return evn;
 }
 
-std::string whyNoDbNumber(const Evn &n) {
+NoDbNumber whyNoDbNumber(const Evn &n) {
+    using Kind = NoDbNumber::Kind;
     const int type = n.body[0] * 10 + n.body[1];
     if (!isTypeCode(type))
-        return "Typ " + std::to_string(type) + " ist kein Triebfahrzeug (90 bis 99)";
+        return {Kind::NoTractionUnit, type, 0, 0, 0};
     if (n.body[2] != 8 || n.body[3] != 0)
-        return "Land " + std::to_string(n.body[2] * 10 + n.body[3]) + " ist nicht Deutschland (80)";
-    if (n.body[4] != kClassDigit[std::size_t(type % 10)])
-        return "die Baureihe beginnt mit " + std::to_string(n.body[4]) + ", für Typ " +
-               std::to_string(type) + " gehört " +
-               std::to_string(kClassDigit[std::size_t(type % 10)]) + " davor";
+        return {Kind::OtherCountry, type, n.body[2] * 10 + n.body[3], 0, 0};
+    if (const int expected = kClassDigit[std::size_t(type % 10)]; n.body[4] != expected)
+        return {Kind::ClassDigit, type, 80, n.body[4], expected};
     return {};
+}
+
+std::optional<DbNumber> dbNumberOf(const Number &n) {
+    if (const auto *db = std::get_if<DbNumber>(&n))
+        return *db;
+    const auto &evn = std::get<Evn>(n);
+    if (whyNoDbNumber(evn).kind != NoDbNumber::Kind::None)
+        return std::nullopt;
+    return toDb(evn);
 }
 
 DbNumber toDb(const Evn &n) {

@@ -59,8 +59,8 @@ struct ParseError {
     enum class Kind {
         Empty,          // nothing but blanks
         NotADigit,      // a character that is neither a digit nor a separator
-        WrongLength,    // digits: neither 7 nor 12
-        MissingGroup,   // group: which group of a DB number is missing
+        WrongLength,    // digits: not expectedDigits (nor 12)
+        MissingGroup,   // missing: which group of a DB number is missing
         MisplacedBreak, // a separator inside a group
         WrongKeeper,    // after an EVN, something that is no keeper marking
     };
@@ -68,7 +68,9 @@ struct ParseError {
     std::size_t position = 0;
     std::string character; // the character, for NotADigit
     std::size_t digits = 0;
-    std::string group; // "Ordnungsnummer", "Kontrollziffer", "Ordnungsnummer und Kontrollziffer"
+    std::size_t expectedDigits = 7; // 6 where the two groups alone were asked for
+    enum class Group { None, CheckDigit, SerialNumber, SerialNumberAndCheckDigit };
+    Group missing = Group::None;
 };
 // The reason in words: describe() in messages.h.
 
@@ -108,11 +110,21 @@ std::optional<int> usualType(const DbNumber &n);
 // The EVN of a DB number for the given type: type, 80, the digit that keeps the old check digit
 // valid, the six digits, check digit (for 95 the old one minus 1, since its digit would be 9).
 Evn toEvn(const DbNumber &n, int type);
-// Why an EVN has no DB number: not German, not a traction unit, or a class digit that does not
-// belong to its type; empty when it has one.
-std::string whyNoDbNumber(const Evn &n);
+// Why an EVN has no DB number: not a traction unit, not German, or a class digit that does not
+// belong to its type (worded by describe() in messages.h); Kind::None when it has one.
+struct NoDbNumber {
+    enum class Kind { None, NoTractionUnit, OtherCountry, ClassDigit };
+    Kind kind = Kind::None;
+    int type = 0;
+    int country = 0;       // OtherCountry
+    int digit = 0;         // ClassDigit: the class's first digit as given
+    int expectedDigit = 0; // ClassDigit: the one that belongs to the type
+};
+NoDbNumber whyNoDbNumber(const Evn &n);
 // The DB number of an EVN that has one (see whyNoDbNumber).
 DbNumber toDb(const Evn &n);
+// Where a number goes among DB numbers: itself, or the DB number of an EVN that has one.
+std::optional<DbNumber> dbNumberOf(const Number &n);
 
 // The type codes that a class may have by its first digit, the kind of vehicle that digit stands
 // for in DB's numbering; where a digit stands for several kinds, the codes of all of them.

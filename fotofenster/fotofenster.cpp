@@ -22,17 +22,6 @@ namespace {
 // a few seconds without taking the machine's memory.
 constexpr int kMostReaders = 4;
 
-// Where a number read goes in the history: a DB number, or the DB number of a German
-// traction unit's EVN.
-std::optional<number::DbNumber> dbNumberOf(const number::Number &n) {
-    if (const auto *db = std::get_if<number::DbNumber>(&n))
-        return *db;
-    const auto &evn = std::get<number::Evn>(n);
-    if (!number::whyNoDbNumber(evn).empty())
-        return std::nullopt;
-    return number::toDb(evn);
-}
-
 // The crop in a box of the list's icon size, so that every row's text begins at one place.
 QIcon iconOf(const QImage &crop, const QSize &box) {
     QPixmap icon(box);
@@ -126,15 +115,15 @@ void TForm3::addResult(int index) {
     }
     for (std::size_t k = 0; k < file.numbers.size(); ++k) {
         const photo::PhotoNumber &n = file.numbers[k];
-        const std::optional<number::DbNumber> db = dbNumberOf(n.read.number);
+        const std::optional<number::DbNumber> db = number::dbNumberOf(n.read.number);
         QString verdict = QString::fromStdString(photo::verdictText(n.read));
         QString text = QString::fromStdString(number::format(n.read.number));
         if (db && std::holds_alternative<number::Evn>(n.read.number))
             text += QStringLiteral(" (%1)").arg(QString::fromStdString(number::format(*db)));
         if (!db)
-            verdict =
-                QStringLiteral("keine DB-Nummer: ") +
-                QString::fromStdString(number::whyNoDbNumber(std::get<number::Evn>(n.read.number)));
+            verdict = QStringLiteral("keine DB-Nummer: ") +
+                      QString::fromStdString(number::describe(
+                          number::whyNoDbNumber(std::get<number::Evn>(n.read.number))));
         auto *item =
             new QListWidgetItem(iconOf(file.crops[k], ui->ListView1->iconSize()),
                                 text + QLatin1Char('\n') + verdict + QLatin1Char('\n') + name);

@@ -76,7 +76,8 @@ void TestNumber::everyNumberEveryType() {
             const std::string digits = digitsOf(evn);
             const int expected = type == 95 ? (old.check + 9) % 10 : old.check;
             if (evnCheckDigit(digits) != expected || evn.check != expected ||
-                !number::whyNoDbNumber(evn).empty() || !(number::toDb(evn) == old))
+                number::whyNoDbNumber(evn).kind != number::NoDbNumber::Kind::None ||
+                !(number::toDb(evn) == old))
                 QFAIL(qPrintable(QStringLiteral("%1 as type %2: %3")
                                      .arg(six)
                                      .arg(type)
@@ -93,10 +94,11 @@ void TestNumber::workedExamples() {
     QCOMPARE(number::usualType(db(218001)), std::optional<int>(92));
     QCOMPARE(number::usualType(db(403001)), std::optional<int>());
     const auto evn = std::get<number::Evn>(*number::parse("91 80 1103 245-7").number);
-    QCOMPARE(number::whyNoDbNumber(evn),
+    QCOMPARE(number::describe(number::whyNoDbNumber(evn)),
              std::string("die Baureihe beginnt mit 1, für Typ 91 gehört 6 davor"));
     const auto foreign = std::get<number::Evn>(*number::parse("91 85 0460 001-3").number);
-    QCOMPARE(number::whyNoDbNumber(foreign), std::string("Land 85 ist nicht Deutschland (80)"));
+    QCOMPARE(number::describe(number::whyNoDbNumber(foreign)),
+             std::string("Land 85 ist nicht Deutschland (80)"));
 }
 
 void TestNumber::parse_data() {
