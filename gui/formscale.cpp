@@ -155,7 +155,8 @@ void scaleForm(QWidget *window, double factor) {
     }
 }
 
-QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesign) {
+QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesign,
+                                  const Overlaps &drawnOn) {
     const QList<QWidget *> controls = formControls(window);
     QList<QWidget *> faulty;
     const auto add = [&faulty](QWidget *w) {
@@ -177,6 +178,13 @@ QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesig
         if (const auto *group = qobject_cast<const QGroupBox *>(control);
             group && !groupTitleIsWhole(group))
             add(control);
+    }
+    for (const auto &[top, bottom] : drawnOn) {
+        QWidget *text = window->findChild<QWidget *>(top);
+        const QWidget *field = window->findChild<QWidget *>(bottom);
+        if (text && field && !text->isHidden() &&
+            !field->contentsRect().translated(field->pos()).contains(text->geometry()))
+            add(text);
     }
     for (qsizetype i = 0; i < controls.size(); ++i)
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
@@ -212,7 +220,7 @@ double screenFactor(const QWidget *window, const QSize &design) {
 }
 
 double fitForm(QWidget *window, const std::function<void(double)> &arrange,
-               const Overlaps &byDesign) {
+               const Overlaps &byDesign, const Overlaps &drawnOn) {
     if (!window->property(kDesignGeometry).isValid())
         scaleForm(window, 1.0);
     const QSize design = window->property(kDesignGeometry).toRect().size();
@@ -226,7 +234,7 @@ double fitForm(QWidget *window, const std::function<void(double)> &arrange,
     constexpr double kSmallestScale = 0.5;
     for (int round = 0; round < 20; ++round) {
         bool shrunk = false;
-        for (QWidget *control : controlsNotWhole(window, byDesign)) {
+        for (QWidget *control : controlsNotWhole(window, byDesign, drawnOn)) {
             const double scale = textScaleOf(control);
             if (!formControls(control).isEmpty() || scale * kStep < kSmallestScale)
                 continue;

@@ -11,7 +11,9 @@ class QWidget;
 
 namespace gui {
 
-// Two controls that overlap by the form's design (a label drawn over a shape, say).
+// Two controls that overlap by the form's design (a label drawn over a shape, say). Where the
+// first is drawn on the second (a text on a coloured field), it must lie inside the second's
+// border.
 using Overlaps = QList<QPair<QString, QString>>;
 
 // Scales the window and every widget in it from the form's design by factor: positions, sizes and
@@ -21,9 +23,10 @@ void scaleForm(QWidget *window, double factor);
 
 // The controls of the window whose text is not whole: a label's or button's text as drawn in its
 // font does not fit inside the part of the control its parent shows (wrapped where the label
-// wraps), a group's title does not fit the group, or two controls of one parent overlap but for
-// those given.
-QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesign);
+// wraps), a group's title does not fit the group, two controls of one parent overlap but for
+// those given, or a control drawn on another reaches beyond the other's border.
+QList<QWidget *> controlsNotWhole(const QWidget *window, const Overlaps &byDesign,
+                                  const Overlaps &drawnOn = {});
 
 // The factor the desktop's font calls for: its size in pixels against the 12 pixels (9 points
 // at 96 dpi) the forms were designed with, and never below 1. The font's family does not count.
@@ -38,6 +41,6 @@ double screenFactor(const QWidget *window, const QSize &design);
 // desktop falls back to, say) is set a little smaller, step by step, until it does. At the
 // desktop font the form was designed with, the factor is 1. Returns the factor.
 double fitForm(QWidget *window, const std::function<void(double factor)> &arrange,
-               const Overlaps &byDesign);
+               const Overlaps &byDesign, const Overlaps &drawnOn = {});
 
 } // namespace gui

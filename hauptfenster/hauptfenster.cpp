@@ -118,6 +118,16 @@ bool dropHalfCharacter(QLineEdit *field) {
 }
 
 // A field's text turns green once it has three characters, and stays so for the rest of the run.
+// The widest result in the font: every digit the font's widest one.
+QString widestResult(const QFont &font) {
+    const QFontMetrics metrics(font);
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    return QString(3, widest) + u' ' + QString(3, widest) + u'-' + widest;
+}
+
 void markComplete(QLineEdit *field) {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text,
@@ -211,7 +221,8 @@ void TForm1::changeEvent(QEvent *event) {
 
 // The form is laid out for the desktop's usual font (DejaVu Sans 9 pt here). With a larger one,
 // the whole form grows by the smallest factor that keeps every text whole; the texts are measured
-// in their longest forms: the version, the widest date, time and count, the user's name.
+// in their longest forms: the version, the widest date, time and count, the user's name, and the
+// widest result, which stays inside its red field.
 void TForm1::fitToFont() {
     const QString design = ui->Label2->text();
     ui->Label2->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
@@ -226,9 +237,12 @@ void TForm1::fitToFont() {
     ui->StatusPanel2->setText(timeWithSeconds(locale, kWidestTime));
     const QString widestCount = QStringLiteral("keine gespeicherten Loknummern");
     ui->StatusPanel3->setText(widestCount);
-    gui::fitForm(this, [this](double) { arrangeTexts(); },
-                 {{QStringLiteral("Label3"), QStringLiteral("Shape1")}});
+    m_fitting = true;
+    const QPair<QString, QString> result{QStringLiteral("Label3"), QStringLiteral("Shape1")};
+    gui::fitForm(this, [this](double) { arrangeTexts(); }, {result}, {result});
+    m_fitting = false;
     ui->Label2->setText(design);
+    ui->Label3->clear();
     for (QLabel *panel : {ui->StatusPanel0, ui->StatusPanel1, ui->StatusPanel2, ui->StatusPanel3})
         panel->clear();
 }
@@ -241,7 +255,9 @@ void TForm1::arrangeTexts() {
     const QList<QLabel *> panels{ui->StatusPanel0, ui->StatusPanel1, ui->StatusPanel2};
     for (qsizetype i = 0; i < panels.size(); ++i)
         m_panelWidths[std::size_t(i)] = panels[i]->width();
-    for (QLabel *label : {ui->Label2, ui->Label5, ui->Label6})
+    if (m_fitting)
+        ui->Label3->setText(widestResult(ui->Label3->font()));
+    for (QLabel *label : {ui->Label2, ui->Label3, ui->Label5, ui->Label6})
         label->adjustSize();
     for (QLabel *label : {ui->Label4, ui->Label7})
         label->resize(label->width(),

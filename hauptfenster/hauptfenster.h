@@ -139,4 +139,6 @@ private:
     bool m_userNameFailed = false;
     // The widths of status panels 0 to 2 in the design, scaled with the form.
     std::array<int, 3> m_panelWidths{};
+    // While fitToFont() runs: the result shows its widest text.
+    bool m_fitting = false;
 };

@@ -111,6 +111,8 @@ private slots:
     void textsWholeWithEveryFontSet_data();
     void textsWholeWithEveryFontSet();
     void windowsFitTheScreen();
+    void resultInsideItsField_data();
+    void resultInsideItsField();
     void statusPanelsInEveryLocale_data();
     void statusPanelsInEveryLocale();
 
@@ -263,6 +265,65 @@ void TestLayout::windowsFitTheScreen() {
     windows.open();
     QVERIFY2(windows.offScreen().isEmpty(), qPrintable(windows.offScreen().join(u'\n')));
     QVERIFY2(windows.faults.isEmpty(), qPrintable(windows.faults.join(QStringLiteral("\n"))));
+}
+
+// Every result lies inside the red field, whatever the font set (the CTest entries of the font
+// sets and of QT_SCALE_FACTOR=2 run it too): the result's white ink, as drawn, against the field
+// inside its black border.
+void TestLayout::resultInsideItsField_data() {
+    QTest::addColumn<QString>("baureihe");
+    QTest::addColumn<QString>("ordnungsnummer");
+    QTest::newRow("150 015-6") << QStringLiteral("150") << QStringLiteral("015");
+    QTest::newRow("000 000-0") << QStringLiteral("000") << QStringLiteral("000");
+    QTest::newRow("444 444-?") << QStringLiteral("444") << QStringLiteral("444");
+    QTest::newRow("888 888-?") << QStringLiteral("888") << QStringLiteral("888");
+    QTest::newRow("999 999-6") << QStringLiteral("999") << QStringLiteral("999");
+}
+
+void TestLayout::resultInsideItsField() {
+    QFETCH(QString, baureihe);
+    QFETCH(QString, ordnungsnummer);
+    QTemporaryDir dir;
+    ModalRecorder modal;
+    TForm1 main{HistoryFile(dir.filePath(QStringLiteral("Statistik.log")))};
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    control<QLineEdit>(&main, "Edit1")->setText(baureihe);
+    control<QLineEdit>(&main, "Edit2")->setText(ordnungsnummer);
+    QTest::mouseClick(control<QPushButton>(&main, "ButtonRECH"), Qt::LeftButton);
+    QVERIFY2(modal.boxes.isEmpty(), qPrintable(modal.texts().join(u'|')));
+    auto *result = control<QLabel>(&main, "Label3");
+    const auto *field = control<QWidget>(&main, "Shape1");
+    QVERIFY(!result->text().isEmpty());
+
+    // The label alone, drawn on a transparent image in the screen's resolution: its ink.
+    const qreal ratio = main.devicePixelRatioF();
+    QImage ink(result->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    ink.setDevicePixelRatio(ratio);
+    ink.fill(Qt::transparent);
+    result->render(&ink, {}, {}, QWidget::DrawChildren);
+    QRect inked;
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            if (qAlpha(ink.pixel(x, y)) > 0)
+                inked |= QRect(x, y, 1, 1);
+    QVERIFY(!inked.isEmpty());
+    // In the parent's coordinates, in pixels of the screen.
+    const QRectF inkInParent(QPointF(result->pos()) + QPointF(inked.topLeft()) / ratio,
+                             QSizeF(inked.size()) / ratio);
+    const QRectF inside = QRectF(field->geometry()).adjusted(1, 1, -1, -1);
+    QVERIFY2(inside.contains(inkInParent),
+             qPrintable(QStringLiteral("%1 (%2) inked at %3,%4 %5×%6, the field inside its border "
+                                       "at %7,%8 %9×%10")
+                            .arg(result->text(), result->font().family())
+                            .arg(inkInParent.x())
+                            .arg(inkInParent.y())
+                            .arg(inkInParent.width())
+                            .arg(inkInParent.height())
+                            .arg(inside.x())
+                            .arg(inside.y())
+                            .arg(inside.width())
+                            .arg(inside.height())));
 }
 
 void TestLayout::statusPanelsInEveryLocale_data() {
