@@ -10,7 +10,13 @@ dir=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = --write ]; then
     entry=$2
 else
-    apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+    # A relative XDG_DATA_HOME is not one (XDG Base Directory Specification).
+    data=${XDG_DATA_HOME:-}
+    case $data in
+    /*) ;;
+    *) data=$HOME/.local/share ;;
+    esac
+    apps="$data/applications"
     mkdir -p "$apps"
     entry="$apps/loknumerator.desktop"
 fi
@@ -28,13 +34,28 @@ string_value() { printf '%s' "$1" | sed 's/\\/\\\\/g'; }
 # own escaping (each backslash doubled), and % doubled, as it would start a field code.
 exec_argument() { printf '"%s"' "$(printf '%s' "$1" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')"; }
 
+# The command of Exec. GLib's launcher (GNOME's menus) looks for the program before it undoes a
+# %%, so a folder whose path holds % is started through sh, the program's path its argument, which
+# KDE's and GLib's launchers both read.
+exec_command() {
+    case $1 in
+    *%*) printf 'sh -c %s %s' "$(exec_argument 'exec "$0"')" "$(exec_argument "$1")" ;;
+    *) exec_argument "$1" ;;
+    esac
+}
+
+[ -x "$dir/loknumerator" ] || {
+    echo "add-to-menu.sh: there is no program $dir/loknumerator; nothing was added" >&2
+    exit 1
+}
+
 # Written and checked in a folder of its own (the checker wants the name to end in .desktop),
 # then copied beside the entry under a hidden name and renamed over it.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 while IFS= read -r line; do
     case $line in
-    Exec=*) printf 'Exec=%s\n' "$(exec_argument "$dir/loknumerator")" ;;
+    Exec=*) printf 'Exec=%s\n' "$(exec_command "$dir/loknumerator")" ;;
     Path=*) printf 'Path=%s\n' "$(string_value "$dir")" ;;
     Icon=*) printf 'Icon=%s\n' "$(string_value "$dir/loknumerator.png")" ;;
     *) printf '%s\n' "$line" ;;

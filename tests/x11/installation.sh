@@ -42,12 +42,6 @@ for name in 'Meine Programme & Co' 'Tools 100%' 'Geld $HOME' 'a|b' 'Sag "Hallo"'
     desktop-file-validate "$entry" || fail "the entry for $name is not valid: $(cat "$entry")"
     [ "$(ls -A "$home/.local/share/applications")" = loknumerator.desktop ] || fail "left beside the entry"
     # The menu's own launcher (GLib) starts the program in that folder: a stand-in records it.
-    # GLib looks for the program before it undoes the %% of a literal %, so for such a folder
-    # the entry is compared instead.
-    if [[ $name == *%* ]]; then
-        grep -qxF "Exec=\"${unpacked//%/%%}/loknumerator\"" "$entry" || fail "Exec for $name: $(grep Exec "$entry")"
-        continue
-    fi
     mv "$unpacked/loknumerator" "$unpacked/loknumerator.real"
     printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$0" "$(pwd)" >"%s/started"\n' "$WORK" >"$unpacked/loknumerator"
     chmod +x "$unpacked/loknumerator"
@@ -57,6 +51,24 @@ for name in 'Meine Programme & Co' 'Tools 100%' 'Geld $HOME' 'a|b' 'Sag "Hallo"'
     [ "$(cat "$WORK/started" 2>/dev/null)" = "$unpacked/loknumerator|$unpacked" ] ||
         fail "the entry for $name started: $(cat "$WORK/started" 2>/dev/null || echo nothing)"
 done
+
+# A relative XDG_DATA_HOME is ignored, as the XDG specification says; and where the folder has no
+# program, the script says so, fails and adds nothing.
+home="$WORK/home"
+rm -rf "$home"
+mkdir -p "$home/work"
+tar -xzf "$WORK/dist/loknumerator-1.1.0-linux.tar.gz" -C "$home"
+unpacked="$home/loknumerator-1.1.0-linux"
+(cd "$home/work" && HOME="$home" XDG_DATA_HOME=data "$unpacked/add-to-menu.sh" >/dev/null) ||
+    fail "add-to-menu.sh with a relative XDG_DATA_HOME failed"
+[ -f "$home/.local/share/applications/loknumerator.desktop" ] && [ ! -e "$home/work/data" ] ||
+    fail "a relative XDG_DATA_HOME was used: $(cd "$home" && find . -name '*.desktop')"
+rm -rf "$home/.local" "$unpacked/loknumerator"
+if HOME="$home" XDG_DATA_HOME= "$unpacked/add-to-menu.sh" >"$WORK/said" 2>&1; then
+    fail "add-to-menu.sh without a program succeeded: $(cat "$WORK/said")"
+fi
+grep -q 'nothing was added' "$WORK/said" && ! grep -q 'Added' "$WORK/said" || fail "add-to-menu.sh said: $(cat "$WORK/said")"
+[ ! -e "$home/.local/share/applications/loknumerator.desktop" ] || fail "an entry without a program"
 
 start_program "$prefix"
 win=$(wait_window "Loknumerator 1.1.0")
