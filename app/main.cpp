@@ -36,18 +36,50 @@ void print(FILE *stream, const QString &text) {
     std::fflush(stream);
 }
 
-// The program's own options, -h/--help and -v/--version (Qt's, such as -style, are
-// QApplication's), and what the program says to them.
+// The options of Qt's that QApplication takes off the command line (QGuiApplication's and
+// QApplication's, as their documentation lists them): known here, so that the command line is
+// checked before any window system is needed.
+const char *const kQtOptionsWithValue[] = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",
+    "style",       "stylesheet",         "qmljsdebugger"};
+const char *const kQtFlags[] = {"reverse", "widgetcount"};
+
+// The argument as the user gave it, dashes and all, of the option named name.
+QString asGiven(const QStringList &arguments, const QString &name) {
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        const QString option = argument.section(u'=', 0, 0);
+        if (option.startsWith(u'-') &&
+            QStringView(option).mid(option.startsWith(QLatin1String("--")) ? 2 : 1) == name)
+            return option;
+    }
+    return name;
+}
+
+// The program's own options, -h/--help and -v/--version, beside Qt's (-style fusion, say), and
+// what the program says to them. Qt's options take one dash, as Qt spells them.
 class CommandLine {
 public:
-    explicit CommandLine(const QStringList &arguments) {
+    explicit CommandLine(const QStringList &arguments)
+        : m_arguments(arguments) {
+        m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         m_parser.addOption(m_help);
         m_parser.addOption(m_version);
+        for (const char *name : kQtOptionsWithValue)
+            m_parser.addOption({QString::fromLatin1(name), {}, QStringLiteral("value")});
+        for (const char *name : kQtFlags)
+            m_parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
         m_parsed = m_parser.parse(arguments);
     }
 
-    // Whether the program only answers in the terminal and ends.
-    bool onlyAnswers() const { return m_parser.isSet(m_help) || m_parser.isSet(m_version); }
+    // Whether the program only answers in the terminal and ends: for help, the version, or a
+    // command line it does not take.
+    bool endsHere() const {
+        return m_parser.isSet(m_help) || m_parser.isSet(m_version) || !m_parsed ||
+               !m_parser.positionalArguments().isEmpty();
+    }
 
     // The exit code when the program ends here, after printing the help, the version or what is
     // wrong with the arguments; nothing when it starts.
@@ -62,9 +94,9 @@ public:
         }
         const QStringList unknown = m_parser.unknownOptionNames();
         if (!m_parsed)
-            return refuse(unknown.isEmpty()
-                              ? m_parser.errorText()
-                              : QStringLiteral("Unbekannte Option: %1").arg(unknown.first()));
+            return refuse(unknown.isEmpty() ? m_parser.errorText()
+                                            : QStringLiteral("Unbekannte Option: %1")
+                                                  .arg(asGiven(m_arguments, unknown.first())));
         if (!m_parser.positionalArguments().isEmpty())
             return refuse(QStringLiteral("Unerwartetes Argument: %1")
                               .arg(m_parser.positionalArguments().first()));
@@ -80,6 +112,7 @@ private:
 
     const QCommandLineOption m_help{{QStringLiteral("h"), QStringLiteral("help")}};
     const QCommandLineOption m_version{{QStringLiteral("v"), QStringLiteral("version")}};
+    const QStringList m_arguments;
     QCommandLineParser m_parser;
     bool m_parsed = false;
 };
@@ -91,21 +124,22 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
 
-    // --help and --version answer on standard output and end, as desktop programs do, also where
-    // no window can be shown (a terminal without a display): no QApplication is made for them.
+    // --help, --version and a command line the program does not take answer on the terminal
+    // and end, as desktop programs do, also where no window can be shown (a terminal without a
+    // display): no QApplication is made for them.
     QStringList given;
     for (int i = 0; i < argc; ++i)
         given.append(QString::fromLocal8Bit(argv[i]));
-    if (const CommandLine early(given); early.onlyAnswers()) {
+    if (CommandLine(given).endsHere()) {
         const QCoreApplication core(argc, argv);
-        return *early.answer(HistoryFile::ofThisInstallation());
+        gui::installQtTranslations();
+        return CommandLine(QCoreApplication::arguments())
+            .answer(HistoryFile::ofThisInstallation())
+            .value_or(2);
     }
 
     QApplication app(argc, argv);
     gui::installQtTranslations();
-    if (const std::optional<int> code =
-            CommandLine(QApplication::arguments()).answer(HistoryFile::ofThisInstallation()))
-        return *code;
 
     const HistoryFile::Place history = HistoryFile::settleForThisInstallation();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/loknumerator/loknumerator.png")));

@@ -56,6 +56,19 @@ grep -qxF "Liste der Nummern: $WORK/home/.local/share/Loknumerator/Statistik.log
     fail "--help: $help"
 [ "$(HOME="$WORK/home" "$stage/usr/bin/loknumerator" --version)" = "Loknumerator 1.1.0" ] || fail "--version"
 HOME="$WORK/home" QT_QPA_PLATFORM=offscreen "$stage/usr/bin/loknumerator" --gibtsnicht 2>"$WORK/err" && fail "an unknown option was taken"
-grep -q 'Unbekannte Option: gibtsnicht' "$WORK/err" || fail "unknown option: $(cat "$WORK/err")"
+grep -qxF 'loknumerator: Unbekannte Option: --gibtsnicht' "$WORK/err" || fail "unknown option: $(cat "$WORK/err")"
+# Without a display (over ssh, say) a command line the program does not take gets its message
+# and exit code 2 as well, Qt's own options beside it too; they need no window system.
+for args in "--hilfe|Unbekannte Option: --hilfe" "-style Fusion -hilfe|Unbekannte Option: -hilfe" \
+    "Liste.txt|Unerwartetes Argument: Liste.txt"; do
+    code=0
+    # shellcheck disable=SC2086 # the arguments are split on purpose
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= HOME="$WORK/home" LANG=de_DE.UTF-8 \
+        "$stage/usr/bin/loknumerator" ${args%%|*} >/dev/null 2>"$WORK/err" || code=$?
+    [ "$code" = 2 ] && [ "$(head -1 "$WORK/err")" = "loknumerator: ${args#*|}" ] ||
+        fail "${args%%|*} without a display: exit $code, $(cat "$WORK/err")"
+done
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= HOME="$WORK/home" "$stage/usr/bin/loknumerator" -reverse --version)" = "Loknumerator 1.1.0" ] ||
+    fail "--version beside a Qt option"
 [ -z "$(ls -A "$WORK/home")" ] || fail "--help or --version wrote: $(find "$WORK/home")"
 echo "1 passed, 0 failed"
