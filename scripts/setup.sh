@@ -27,7 +27,8 @@ build_windows() {
 }
 
 # build_package: the Debian package from a system-wide Release build in build-deb/, and the
-# portable archive from build/, both into build/dist/.
+# portable archive from a portable Release build in build-portable/, both stripped, into
+# build/dist/. The developer build in build/ stays as it is.
 build_package() {
     if [ ! -f "$ROOT/build-deb/build.ninja" ]; then
         cmake -S "$ROOT" -B "$ROOT/build-deb" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -35,9 +36,12 @@ build_package() {
     fi
     cmake --build "$ROOT/build-deb" >/dev/null
     (cd "$ROOT/build-deb" && cpack -G DEB -B "$ROOT/build/dist" >/dev/null)
-    configure_in "$ROOT/build"
-    cmake --build "$ROOT/build" --target loknumerator loknummer >/dev/null
-    (cd "$ROOT/build" && cpack -G TGZ -B "$ROOT/build/dist" >/dev/null)
+    if [ ! -f "$ROOT/build-portable/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$ROOT/build-portable" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DLOKNUMERATOR_PORTABLE=ON -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+    fi
+    cmake --build "$ROOT/build-portable" >/dev/null
+    (cd "$ROOT/build-portable" && cpack -G TGZ -B "$ROOT/build/dist" >/dev/null)
     rm -rf "$ROOT/build/dist/_CPack_Packages"
     echo "Packages in $ROOT/build/dist: $(cd "$ROOT/build/dist" && ls loknumerator_*.deb loknumerator-*-linux.tar.gz | tr '\n' ' ')"
 }

@@ -13,6 +13,19 @@ dpkg-query -W -f='${Status}' loknumerator 2>/dev/null | grep -q 'install ok inst
 lintian --tag-display-limit 0 "$deb" >"$WORK/lintian" 2>/dev/null || true
 grep -E '^[EW]: ' "$WORK/lintian" && fail "lintian: $(cat "$WORK/lintian")"
 
+# What the program's features use is recommended: xdg-open for the web search, the design's
+# font (Liberation Sans for Arial).
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in xdg-utils fonts-liberation2; do
+    grep -qE "(^|, )$package(,|$| )" <<<"$recommends" || fail "the package does not recommend $package: $recommends"
+done
+# The portable archive holds stripped binaries, as the package does.
+mkdir "$WORK/archive"
+tar -xzf "$(ls "$BIN"/loknumerator-*-linux.tar.gz)" -C "$WORK/archive"
+for binary in "$WORK"/archive/*/{loknumerator,loknummer,loknummer-foto,lokrecogniser.so}; do
+    file -b "$binary" | grep -q ', stripped' || fail "not stripped in the archive: $(basename "$binary"): $(file -b "$binary")"
+done
+
 trap 'dpkg -r loknumerator >/dev/null 2>&1 || true; cleanup' EXIT
 dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"
 files=$(dpkg -L loknumerator)
