@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -42,14 +44,34 @@ private slots:
 
 private:
     // Runs this test function again in a child process under the user id (as root only), and
-    // passes when it passes there.
+    // passes when it passes there. That user may not enter the folders of this build (a clone in
+    // a home that is private, as root's is): the child is a copy of this program, with the
+    // screen description it is given, in a folder it can enter.
     static void runAsUser(int uid, const char *testFunction) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+        const QString program =
+            dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+        static const QRegularExpression configFile(QStringLiteral("configfile=([^:]+)"));
+        if (const QRegularExpressionMatch match = configFile.match(platform); match.hasMatch()) {
+            const QString screen = dir.filePath(QFileInfo(match.captured(1)).fileName());
+            QVERIFY(QFile::copy(match.captured(1), screen));
+            platform.replace(match.capturedStart(1), match.capturedLength(1), screen);
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        }
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(dir.path());
         child.start(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
-                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                     QLatin1String(testFunction)});
+                     QStringLiteral("--clear-groups"), program, QLatin1String(testFunction)});
         QVERIFY2(child.waitForFinished(60000), "the run under another user id did not finish");
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
