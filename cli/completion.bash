@@ -1,4 +1,5 @@
-# bash completion for loknummer: its commands, each command's options, files where files go.
+# bash completion for loknummer: its commands, each command's options, files where files go
+# (one a line, so that names with blanks stay whole).
 _loknummer() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local commands="check evn solve explain find foto"
@@ -12,11 +13,11 @@ _loknummer() {
         ;;
     check)
         if [ "$prev" = -f ] || [ "$prev" = --file ]; then
-            COMPREPLY=($(compgen -f -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         elif [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "-f --file --help" -- "$cur"))
         else
-            COMPREPLY=($(compgen -f -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         fi
         ;;
     evn)
@@ -30,7 +31,7 @@ _loknummer() {
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--csv --help" -- "$cur"))
         else
-            COMPREPLY=($(compgen -f -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         fi
         ;;
     *)

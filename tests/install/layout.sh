@@ -50,6 +50,16 @@ for page in "$stage"/usr/share/man/man1/*.1.gz; do
     [ ! -s "$WORK/mandoc" ] || fail "$(basename "$page"): $(cat "$WORK/mandoc")"
 done
 
+# The completion offers a file name with blanks whole, as one name.
+mkdir -p "$WORK/files"
+touch "$WORK/files/Meine Liste.txt" "$WORK/files/Meine Fotos.jpg"
+# shellcheck disable=SC2016 # expanded by the inner bash
+completed=$(cd "$WORK/files" && bash -c 'complete() { :; }; source "$1"
+    COMP_WORDS=(loknummer "$2" Meine); COMP_CWORD=2; _loknummer; printf "%s|" "${COMPREPLY[@]}"' \
+    sh "$stage/usr/share/bash-completion/completions/loknummer" check)
+[ "$completed" = "Meine Fotos.jpg|Meine Liste.txt|" ] || [ "$completed" = "Meine Liste.txt|Meine Fotos.jpg|" ] ||
+    fail "completion of Meine: $completed"
+
 mkdir -p "$WORK/home"
 help=$(HOME="$WORK/home" XDG_DATA_HOME= "$stage/usr/bin/loknumerator" --help)
 grep -qxF "Liste der Nummern: $WORK/home/.local/share/Loknumerator/Statistik.log" <<<"$help" ||
