@@ -117,12 +117,21 @@ private:
     bool m_parsed = false;
 };
 
+// A relative XDG_DATA_HOME is none: the XDG Base Directory Specification has it ignored, so the
+// user's data folder is then the default one, not one relative to the working folder.
+void ignoreRelativeDataHome() {
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!dataHome.isEmpty() && QDir::isRelativePath(dataHome))
+        qunsetenv("XDG_DATA_HOME");
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Loknumerator"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    ignoreRelativeDataHome();
 
     // --help, --version and a command line the program does not take answer on the terminal
     // and end, as desktop programs do, also where no window can be shown (a terminal without a

@@ -65,6 +65,13 @@ help=$(HOME="$WORK/home" XDG_DATA_HOME= "$stage/usr/bin/loknumerator" --help)
 grep -qxF "Liste der Nummern: $WORK/home/.local/share/Loknumerator/Statistik.log" <<<"$help" ||
     fail "--help: $help"
 [ "$(HOME="$WORK/home" "$stage/usr/bin/loknumerator" --version)" = "Loknumerator 1.1.0" ] || fail "--version"
+# A relative XDG_DATA_HOME is ignored, as the XDG specification says; an absolute one is used.
+help=$(cd "$WORK" && HOME="$WORK/home" XDG_DATA_HOME=daten "$stage/usr/bin/loknumerator" --help)
+grep -qxF "Liste der Nummern: $WORK/home/.local/share/Loknumerator/Statistik.log" <<<"$help" ||
+    fail "--help with a relative XDG_DATA_HOME: $help"
+help=$(HOME="$WORK/home" XDG_DATA_HOME="$WORK/daten" "$stage/usr/bin/loknumerator" --help)
+grep -qxF "Liste der Nummern: $WORK/daten/Loknumerator/Statistik.log" <<<"$help" ||
+    fail "--help with XDG_DATA_HOME: $help"
 HOME="$WORK/home" QT_QPA_PLATFORM=offscreen "$stage/usr/bin/loknumerator" --gibtsnicht 2>"$WORK/err" && fail "an unknown option was taken"
 grep -qxF 'loknumerator: Unbekannte Option: --gibtsnicht' "$WORK/err" || fail "unknown option: $(cat "$WORK/err")"
 # Without a display (over ssh, say) a command line the program does not take gets its message
