@@ -2,6 +2,13 @@
 # Sourced by the test scripts; each script gets the directory of the built program as $1.
 set -euo pipefail
 
+# A session bus of the test's own, which ends with the test. Without one, Qt autolaunches a bus
+# where dbus-x11 is installed (dbus-launch --autolaunch), and that daemon outlives the program
+# (strace -f waits for it).
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+
 BIN=$(cd "$1" && pwd)
 WORK=$(mktemp -d)
 PIDS=()
@@ -61,6 +68,13 @@ if [ -f "$BIN/lokrecogniser.so" ]; then PROGRAM_FILES+=(lokrecogniser.so); fi
 copy_program() {
     mkdir -p "$1"
     (cd "$BIN" && cp "${PROGRAM_FILES[@]}" "$1/")
+}
+
+# readme_packages: the Debian packages that the README lists for the portable folder, one a line,
+# sorted.
+readme_packages() {
+    tr '\n' ' ' <"$(dirname "${BASH_SOURCE[0]}")/../../README.md" | grep -o '`sudo apt install lib[^`]*`' |
+        sed 's/`//g; s/sudo apt install//' | tr -s ' ' '\n' | grep . | sort
 }
 
 # folder_holds DIR NAME...: whether DIR holds the program's files and the named ones, no more.
