@@ -2,9 +2,11 @@
 # Builds the program and runs the whole test suite through CTest.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
+# dbus-x11 as most desktops have it: the tests of the real window run on a bus of their own.
 need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xdotool x11-utils cups cups-client cups-bsd \
     printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse \
-    man-db lintian desktop-file-utils appstream mandoc groff libglib2.0-bin dpkg-dev \
+    man-db lintian desktop-file-utils appstream mandoc groff libglib2.0-bin dpkg-dev debootstrap \
+    dbus-x11 \
     "${WINDOWS_PACKAGES[@]}"
 need_german_locale
 need_font_sets "$ROOT/build-fonts"
@@ -15,7 +17,8 @@ build_in "$ROOT/build" -DLOKNUMERATOR_WERROR=$werror
 # The Debian package and the portable archive, which the install tests try.
 build_package
 "$ROOT/scripts/pdf-printer.sh"
-(cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)")
+# Arguments go to this run of ctest: ./test.sh -LE network skips what downloads.
+(cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)" "$@")
 
 # The suites built for Windows, under Wine.
 echo "Windows build under Wine (build-windows-gui):"

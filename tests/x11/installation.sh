@@ -22,8 +22,6 @@ if [ -f "$BIN/lokrecogniser.so" ]; then
         fail "the installed loknummer does not read photos: $("$prefix/loknummer" foto "$photo" 2>&1)"
 fi
 # The read-me names the packages that the folder's binaries need, the same as the README.
-readme_packages() { tr '\n' ' ' <"$(dirname "$0")/../../README.md" | grep -o '`sudo apt install lib[^`]*`' |
-    sed 's/`//g; s/sudo apt install//' | tr -s ' ' '\n' | grep . | sort; }
 folder_packages() { sed -n '/sudo apt install/,/^$/p' "$prefix/LIESMICH.txt" | tr -d '\\' |
     sed 's/sudo apt install//' | tr -s ' ' '\n' | grep . | sort; }
 [ -n "$(folder_packages)" ] && [ "$(folder_packages)" = "$(readme_packages)" ] ||
