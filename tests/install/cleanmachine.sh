@@ -74,12 +74,13 @@ in_root() {
     shift
     chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"
 }
-# as_user NAME COMMAND...: COMMAND as the root's user lok, in its home, on this test's display.
+# as_user NAME COMMAND...: COMMAND as the root's user lok, in its home, on this test's display,
+# without a session bus (and none autolaunched).
 as_user() {
     local root="$WORK/$1"
     shift
     chroot --userspec=1000:1000 "$root" env -i HOME=/home/lok PATH=/usr/bin:/bin LANG=C.UTF-8 \
-        DISPLAY="$DISPLAY" sh -c 'cd "$HOME" && exec "$@"' sh "$@"
+        DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS=disabled: sh -c 'cd "$HOME" && exec "$@"' sh "$@"
 }
 
 # try_programs NAME WINDOW LOKNUMMER HISTORY: in root NAME, LOKNUMMER reads the photo, and the
@@ -92,7 +93,7 @@ try_programs() {
     read=$(as_user "$name" "$loknummer" foto Lok.jpg 2>"$WORK/foto.err") || true
     [ "$read" = "Lok.jpg	283 311-9	sicher" ] || fail "$name: $loknummer foto: $read $(cat "$WORK/foto.err")"
     chroot --userspec=1000:1000 "$WORK/$name" env -i HOME=/home/lok PATH=/usr/bin:/bin \
-        LANG=C.UTF-8 DISPLAY="$DISPLAY" "$window" >"$WORK/program.log" 2>&1 &
+        LANG=C.UTF-8 DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS=disabled: "$window" >"$WORK/program.log" 2>&1 &
     PIDS+=($!)
     local win
     win=$(wait_window "Loknumerator 1.1.0")

@@ -39,8 +39,9 @@ home="$WORK/user"
 mkdir -p "$home"
 chown "$user:$user" "$home"
 chmod 755 "$WORK"
+# No session bus, and none autolaunched (with dbus-x11 installed) to outlive the test.
 as_user() { setpriv --reuid=$user --regid=$user --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin \
-    LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 DISPLAY="${DISPLAY:-}" "$@"; }
+    LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 DISPLAY="${DISPLAY:-}" DBUS_SESSION_BUS_ADDRESS=disabled: "$@"; }
 [ "$(as_user loknummer 103 245)" = "103 245-7" ] || fail "loknummer as a user"
 # The installed programs find the photo reader's module where the package puts it.
 cp "$(dirname "$0")/../support/photos/images/0000-clear.jpg" "$home/Lok.jpg"
