@@ -106,8 +106,9 @@ try_programs() {
 }
 
 start_x
-# apt, unlike apt-get, removes what it downloaded: kept here for the next run.
-keep=(-o APT::Keep-Downloaded-Packages=true)
+# apt, unlike apt-get, removes what it downloaded: kept here for the next run. Another run may
+# be downloading into the same cache: waited for.
+keep=(-o APT::Keep-Downloaded-Packages=true -o DPkg::Lock::Timeout=300)
 
 # The Debian package, installed as the README says, with what it recommends.
 new_root package
