@@ -5,6 +5,7 @@
 #include "historyorder.h"
 #include "mainwindowtest.h"
 #include "numberlines.h"
+#include "otheruserscreen.h"
 #include "procstatus.h"
 #include "programtexts.h"
 #include "systemreason.h"
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -56,15 +56,10 @@ private:
         const QString program =
             dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        const std::optional<QString> screen = support::screenForOtherUsers(dir.path());
+        QVERIFY(screen);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
-        static const QRegularExpression configFile(QStringLiteral("configfile=([^:]+)"));
-        if (const QRegularExpressionMatch match = configFile.match(platform); match.hasMatch()) {
-            const QString screen = dir.filePath(QFileInfo(match.captured(1)).fileName());
-            QVERIFY(QFile::copy(match.captured(1), screen));
-            platform.replace(match.capturedStart(1), match.capturedLength(1), screen);
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), *screen);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.setProcessEnvironment(environment);

@@ -1,6 +1,7 @@
 // Several copies of the program on one history at once, each calculating as fast as it can: the
 // same user's windows, windows in folders linked to one file, and users of a club's shared
 // folder. No number is lost, no box appears, and nothing is left beside the history.
+#include "otheruserscreen.h"
 #include "referencecheckdigit.h"
 
 #include <QDir>
@@ -162,6 +163,8 @@ void TestSharing::usersOfAClubFolder() {
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString program = dir.filePath(QStringLiteral("lok_sharinghelper"));
     QVERIFY(QFile::copy(helper(), program));
+    const std::optional<QString> screen = support::screenForOtherUsers(dir.path());
+    QVERIFY(screen);
     const QString shared = dir.filePath(QStringLiteral("Verein"));
     QVERIFY(QDir().mkdir(shared));
     QCOMPARE(::chown(QFile::encodeName(shared).constData(), 0, club), 0);
@@ -183,6 +186,7 @@ void TestSharing::usersOfAClubFolder() {
                 "--init-groups",
                 "env",
                 "HOME=" + dir.filePath(user),
+                "QT_QPA_PLATFORM=" + *screen,
                 "XDG_RUNTIME_DIR=",
                 "sh",
                 "-c",
