@@ -25,6 +25,11 @@ tar -xzf "$(ls "$BIN"/loknumerator-*-linux.tar.gz)" -C "$WORK/archive"
 for binary in "$WORK"/archive/*/{loknumerator,loknummer,loknummer-foto,lokrecogniser.so}; do
     file -b "$binary" | grep -q ', stripped' || fail "not stripped in the archive: $(basename "$binary"): $(file -b "$binary")"
 done
+# Its read-me names the packages that its binaries need, the same as the README.
+archive_packages() { sed -n '/sudo apt install/,/^$/p' "$WORK"/archive/*/LIESMICH.txt | tr -d '\\' |
+    sed 's/sudo apt install//' | tr -s ' ' '\n' | grep . | sort; }
+[ -n "$(archive_packages)" ] && [ "$(archive_packages)" = "$(readme_packages)" ] ||
+    fail "LIESMICH.txt names $(archive_packages | tr '\n' ' '), the README $(readme_packages | tr '\n' ' ')"
 
 trap 'dpkg -r loknumerator >/dev/null 2>&1 || true; cleanup' EXIT
 dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"

@@ -21,11 +21,6 @@ if [ -f "$BIN/lokrecogniser.so" ]; then
     [ "$("$prefix/loknummer" foto "$photo" 2>/dev/null)" = "$photo	283 311-9	sicher" ] ||
         fail "the installed loknummer does not read photos: $("$prefix/loknummer" foto "$photo" 2>&1)"
 fi
-# The read-me names the packages that the folder's binaries need, the same as the README.
-folder_packages() { sed -n '/sudo apt install/,/^$/p' "$prefix/LIESMICH.txt" | tr -d '\\' |
-    sed 's/sudo apt install//' | tr -s ' ' '\n' | grep . | sort; }
-[ -n "$(folder_packages)" ] && [ "$(folder_packages)" = "$(readme_packages)" ] ||
-    fail "LIESMICH.txt names $(folder_packages | tr '\n' ' '), the README $(readme_packages | tr '\n' ' ')"
 grep -qx "Exec=\"$prefix/loknumerator\"" "$prefix/loknumerator.desktop" || fail "Exec does not point into the folder"
 grep -qx "Icon=$prefix/loknumerator.png" "$prefix/loknumerator.desktop" || fail "Icon does not point into the folder"
 desktop-file-validate "$prefix/loknumerator.desktop" || fail "the desktop entry is not valid"
