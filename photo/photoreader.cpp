@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "safewrite.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,98 @@ NewRecogniser recogniserEntry() {
     return entry;
 }
 
+// Neither side of a photo with a number on it is smaller: its digits are 12 pixels tall at the
+// least.
+constexpr int kSmallest = 12;
+
+const QString kCutOff = QStringLiteral("die Datei ist unvollständig: das Bild bricht vor seinem "
+                                       "Ende ab");
+
+quint32 bigEndian(const QByteArray &bytes, qsizetype at, int size) {
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// Whether a JPEG or PNG file ends before its image does: a JPEG's segments, then its scan to
+// the end marker (which the scan's data never holds); a PNG's chunks to the end chunk. Other
+// files, and damage in between, are the decoder's to find.
+bool endsEarly(const QByteArray &bytes) {
+    const qsizetype size = bytes.size();
+    if (bytes.startsWith("\xFF\xD8")) {
+        qsizetype at = 2;
+        while (at + 1 < size) {
+            if (quint8(bytes[at]) != 0xFF)
+                return false;
+            const quint8 marker = quint8(bytes[at + 1]);
+            if (marker == 0xFF) {
+                ++at;
+                continue;
+            }
+            if (marker == 0xD9)
+                return false;
+            if (marker == 0xDA)
+                return bytes.indexOf(QByteArrayView("\xFF\xD9", 2), at) < 0;
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            if (at + 4 > size)
+                return true;
+            at += 2 + qsizetype(bigEndian(bytes, at + 2, 2));
+        }
+        return true;
+    }
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n")) {
+        qsizetype at = 8;
+        while (at + 8 <= size) {
+            if (bytes.mid(at + 4, 4) == "IEND")
+                return false;
+            at += 12 + qsizetype(bigEndian(bytes, at, 4));
+        }
+        return true;
+    }
+    return false;
+}
+
+// The memory one photo may take while it is decoded: half of what the machine has free when
+// the first is read, and never less than Qt's own limit (128 MB).
+qint64 decodingLimit() {
+    static const qint64 limit = [] {
+        const qint64 free = availableMemory();
+        const qint64 bytes = std::max<qint64>(qint64(128) << 20, free / 2);
+        QImageReader::setAllocationLimit(int(std::min<qint64>(bytes >> 20, 1 << 30)));
+        return bytes;
+    }();
+    return limit;
+}
+
+qint64 bytesOf(const QSize &size, QImage::Format format) {
+    const int bits = format == QImage::Format_Invalid
+                         ? 32
+                         : std::max(8, int(QImage::toPixelFormat(format).bitsPerPixel()));
+    return qint64(size.width()) * size.height() * bits / 8;
+}
+
+// A photo as the recogniser and the crops take it, 8 bits a channel and opaque: what is
+// transparent shows the white of a page (dark digits on a transparent PNG stay readable).
+QImage opaque(const QImage &image) {
+    if (!image.hasAlphaChannel())
+        return image.depth() > 32 ? image.convertToFormat(QImage::Format_RGB32) : image;
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int white = 255 - qAlpha(from[x]);
+            to[x] = qRgb(qRed(from[x]) + white, qGreen(from[x]) + white, qBlue(from[x]) + white);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 PhotoReader::PhotoReader() {
@@ -67,34 +160,88 @@ QImage PhotoReader::load(const QString &path) {
         return FileError(QStringLiteral("%1 kann nicht gelesen werden: %2")
                              .arg(QDir::toNativeSeparators(path), why));
     };
-    if (QFileInfo(path).isDir())
+    const qint64 limit = decodingLimit();
+    const QFileInfo info(path);
+    if (info.isDir())
         throw cannotRead(QStringLiteral("ist ein Ordner"));
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw cannotRead(systemReason(file, errno));
-    QImageReader reader(&file);
+    // A pipe or a device would block the reader, or never end.
+    if (info.exists() && !info.isFile())
+        throw cannotRead(QStringLiteral("ist keine gewöhnliche Datei"));
+    QByteArray bytes;
+    {
+        QFile file(path);
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly))
+            throw cannotRead(systemReason(file, errno));
+        errno = 0;
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw cannotRead(systemReason(file, errno));
+    }
+    if (bytes.isEmpty())
+        throw cannotRead(QStringLiteral("die Datei ist leer"));
+    // The decoders give what they have of a cut-off file with a warning alone.
+    if (endsEarly(bytes))
+        throw cannotRead(kCutOff);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    // A phone's photo of 50 megapixels is decoded at a fraction of its size (JPEG decodes so
-    // directly): the recogniser works at half that size, and several readers at once stay small.
     const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > kLargestDecoded)
-        reader.setScaledSize(size.scaled(kLargestDecoded, kLargestDecoded, Qt::KeepAspectRatio));
-    errno = 0;
+    if (size.isValid()) {
+        if (std::min(size.width(), size.height()) < kSmallest)
+            throw cannotRead(QStringLiteral("das Bild ist mit %1 × %2 Pixeln zu klein für eine "
+                                            "Loknummer")
+                                 .arg(size.width())
+                                 .arg(size.height()));
+        // A phone's photo of 50 megapixels is decoded at a fraction of its size (JPEG decodes so
+        // directly): the recogniser works at half that size, and several readers at once stay
+        // small.
+        const bool scaled = std::max(size.width(), size.height()) > kLargestDecoded;
+        const QSize smaller = size.scaled(kLargestDecoded, kLargestDecoded, Qt::KeepAspectRatio)
+                                  .expandedTo(QSize(1, 1));
+        if (scaled)
+            reader.setScaledSize(smaller);
+        // Only the JPEG decoder makes the smaller image directly; the others scale the whole.
+        const QSize decoded = scaled && reader.format() == "jpeg" ? smaller : size;
+        const qint64 needed = bytesOf(decoded, reader.imageFormat());
+        if (needed > limit)
+            throw cannotRead(QStringLiteral("das Bild ist mit %1 × %2 Pixeln zu groß: es braucht "
+                                            "%3 MB Speicher, das Programm hat %4 MB")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(needed >> 20)
+                                 .arg(limit >> 20));
+    }
     const QImage image = reader.read();
     if (!image.isNull())
-        return image;
+        return opaque(image);
     switch (reader.error()) {
     case QImageReader::UnsupportedFormatError:
         throw cannotRead(QStringLiteral("kein Foto in einem Format, das das Programm liest "
                                         "(JPEG, PNG)"));
     case QImageReader::InvalidDataError:
-        throw cannotRead(QStringLiteral("die Bilddaten sind unvollständig oder beschädigt"));
-    case QImageReader::DeviceError:
-        throw cannotRead(systemReason(file, errno));
+        throw cannotRead(QStringLiteral("die Bilddaten sind beschädigt"));
     default:
-        throw cannotRead(reader.errorString());
+        throw cannotRead(
+            QStringLiteral("die Bilddaten sind beschädigt (%1)").arg(reader.errorString()));
     }
+}
+
+qint64 availableMemory() {
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    while (!meminfo.atEnd()) {
+        const QByteArray line = meminfo.readLine().simplified();
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        bool ok = false;
+        const qint64 kib = fields.size() > 1 ? fields[1].toLongLong(&ok) : 0;
+        return ok ? kib * 1024 : -1;
+    }
+    return -1;
 }
 
 bool PhotoReader::isPhotoName(const QString &path) {

@@ -27,8 +27,10 @@ public:
     // stop is set.
     std::vector<PhotoNumber> read(const QImage &photo, const std::atomic_bool *stop = nullptr);
 
-    // A photo upright, as its camera's orientation tag says it was held. Throws FileError with
-    // the reason when it cannot be read.
+    // A photo upright, as its camera's orientation tag says it was held, opaque (transparency
+    // on white) and 8 bits a channel. Throws FileError with the reason when it cannot be read:
+    // no regular file, empty, cut off, damaged, too small for a number, too large for the
+    // memory free.
     static QImage load(const QString &path);
     // Whether a file's name is that of a photo this program reads (JPEG, PNG, and HEIC where
     // Qt has a plugin for it).
@@ -37,5 +39,8 @@ public:
 private:
     std::unique_ptr<Recogniser> m_recogniser;
 };
+
+// The memory the system has free for new work (MemAvailable), in bytes; -1 where unknown.
+qint64 availableMemory();
 
 } // namespace photo

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +51,9 @@ private slots:
     void placeIsTheNumbersRow();
     void unreadableFiles_data();
     void unreadableFiles();
+    void onlyRegularFilesOpened();
+    void photosAsEditorsSaveThem_data();
+    void photosAsEditorsSaveThem();
     void largePhotoDecodedSmaller();
     void photosOfAFolderByName();
     void stopEndsTheReading();
@@ -133,15 +137,49 @@ void TestPhotoReader::placeIsTheNumbersRow() {
     QVERIFY(!file.crops[0].isNull());
 }
 
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray pngOf(const QImage &image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return png;
+}
+
 void TestPhotoReader::unreadableFiles_data() {
-    QTest::addColumn<QByteArray>("content"); // empty: no such file
+    QTest::addColumn<QByteArray>("content"); // null: no such file
     QTest::addColumn<QString>("reason");
+    const QString cutOff =
+        QStringLiteral("die Datei ist unvollständig: das Bild bricht vor seinem Ende ab");
     QTest::newRow("text named .jpg")
         << QByteArray("103 245-7\n")
         << QStringLiteral("kein Foto in einem Format, das das Programm liest (JPEG, PNG)");
-    QTest::newRow("cut-off jpeg") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)
-                                  << QStringLiteral("die Bilddaten sind unvollständig oder "
-                                                    "beschädigt");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("die Datei ist leer");
+    QTest::newRow("cut-off jpeg header")
+        << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << cutOff;
+    // Qt would give the upper half and a warning.
+    const QByteArray jpeg = fileBytes(fixture(QStringLiteral("0002-clear.jpg")));
+    QTest::newRow("half a jpeg") << jpeg.left(jpeg.size() / 2) << cutOff;
+    const QByteArray png = fileBytes(fixture(QStringLiteral("no-number.png")));
+    QTest::newRow("cut-off png") << png.left(png.size() - 20) << cutOff;
+    QTest::newRow("jpeg without an image")
+        << QByteArray("\xFF\xD8\xFF\xD9", 4) << QStringLiteral("die Bilddaten sind beschädigt");
+    QTest::newRow("a pixel wide") << pngOf(QImage(1, 5000, QImage::Format_RGB32))
+                                  << QStringLiteral("das Bild ist mit 1 × 5000 Pixeln zu klein "
+                                                    "für eine Loknummer");
+    // A valid PNG's header that claims 900,000 × 900,000 pixels (3 TB), a pixel's data, its end.
+    QTest::newRow("too large")
+        << QByteArray("\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x0D"
+                      "\xBB\xA0\x00\x0D\xBB\xA0\x08\x02\x00\x00\x00\x5F\xDF\x06\xD8\x00\x00\x00"
+                      "\x09\x49\x44\x41\x54\x78\x9C\x63\x00\x00\x00\x01\x00\x01\x5E\xFF\x7D\xF9"
+                      "\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+                      66)
+        << QStringLiteral("das Bild ist mit 900000 × 900000 Pixeln zu groß: es braucht "
+                          "3089904 MB Speicher, das Programm hat ");
     QTest::newRow("missing") << QByteArray() << support::systemReason(ENOENT);
 }
 
@@ -152,7 +190,7 @@ void TestPhotoReader::unreadableFiles() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Lok ä.jpg"));
-    if (!content.isEmpty()) {
+    if (!content.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -163,16 +201,56 @@ void TestPhotoReader::unreadableFiles() {
         photo::PhotoReader::load(path);
         QFAIL("no error");
     } catch (const FileError &e) {
-        QCOMPARE(e.message(), message);
+        QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
     }
     const photo::PhotoFile read = photo::PhotoReaders().read(path, true);
-    QCOMPARE(read.error, message);
+    QVERIFY2(read.error.startsWith(message), qPrintable(read.error));
     QVERIFY(read.numbers.empty());
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), content);
-    }
+    if (!content.isNull())
+        QCOMPARE(fileBytes(path), content);
+}
+
+// Only a regular file is opened: a pipe named like a photo, which nobody writes to, would
+// block the reader for ever.
+void TestPhotoReader::onlyRegularFilesOpened() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IMG_0003.jpg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const photo::PhotoFile read = photo::PhotoReaders().read(path, true);
+    QCOMPARE(read.error, QDir::toNativeSeparators(path) +
+                             QStringLiteral(" kann nicht gelesen werden: ist keine gewöhnliche "
+                                            "Datei"));
+    QVERIFY(read.numbers.empty());
+}
+
+void TestPhotoReader::photosAsEditorsSaveThem_data() {
+    QTest::addColumn<QByteArray>("png");
+    const QImage photo = photo::PhotoReader::load(fixture(QStringLiteral("0002-clear.jpg")));
+    // Black where the photo is light, transparent elsewhere: a number cut out of its photo.
+    QImage cutOut(photo.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            cutOut.setPixel(x, y, qGray(photo.pixel(x, y)) > 200 ? qRgba(0, 0, 0, 255) : 0);
+    QTest::newRow("transparent") << pngOf(cutOut);
+    // 16 bits a channel, 17 megapixels: more than Qt decodes unless told (128 MB).
+    QTest::newRow("16 bits, 17 megapixels")
+        << pngOf(photo.scaled(5000, 3334, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGBX64));
+}
+
+// Photos from an image editor: transparency on white, 16 bits a channel and large ones read.
+void TestPhotoReader::photosAsEditorsSaveThem() {
+    QFETCH(QByteArray, png);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Lok.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(png);
+    file.close();
+    const QImage image = photo::PhotoReader::load(path);
+    QVERIFY(!image.hasAlphaChannel());
+    QCOMPARE(image.depth(), 32);
+    QCOMPARE(readsOf(m_reader.read(image)), QStringList{QStringLiteral("163 779-2\tsicher")});
 }
 
 // A phone's photo of many megapixels is decoded smaller, and read the same.
