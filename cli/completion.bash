@@ -27,11 +27,20 @@ _loknummer() {
             COMPREPLY=($(compgen -W "--type --help" -- "$cur"))
         fi
         ;;
-    find | foto)
+    find)
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--csv --help" -- "$cur"))
         else
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        fi
+        ;;
+    foto)
+        if [ "$prev" = -j ] || [ "$prev" = --jobs ]; then
+            COMPREPLY=()
+        elif [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--csv --jobs --help" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -f -- "$cur"))
         fi
         ;;
     *)

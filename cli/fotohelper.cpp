@@ -1,7 +1,9 @@
 // loknummer-foto: what "loknummer foto" runs, the numbers on photos, each sure or unsure by its
-// check digit; several photos are read at once, one on each of the machine's cores. A program of
+// check digit; several photos are read at once, one on each of the machine's cores as far as its
+// memory allows. A program of
 // its own, so that loknummer itself starts without Qt and the photo reader: loknummer checks the
-// command line and runs this one as "loknummer-foto text|csv PHOTO...".
+// command line and runs this one as "loknummer-foto text|csv READERS PHOTO...", READERS 0 for as
+// many as the machine holds (photo::defaultReaders).
 #include "io.h"
 #include "photofiles.h"
 
@@ -9,13 +11,16 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 namespace cli {
 
 namespace {
 
-int runFoto(const std::vector<std::string> &given, bool csv) {
+constexpr char kNoNumber[] = "keine Nummer gefunden";
+
+int runFoto(const std::vector<std::string> &given, bool csv, int readersAtOnce) {
     QStringList paths;
     for (const std::string &path : given)
         paths << QString::fromStdString(path);
@@ -27,11 +32,13 @@ int runFoto(const std::vector<std::string> &given, bool csv) {
     // The readers end after the threads that use them, and both before the program does.
     photo::PhotoReaders readers;
     QThreadPool pool;
+    pool.setMaxThreadCount(readersAtOnce > 0 ? readersAtOnce : photo::defaultReaders());
     const QFuture<photo::PhotoFile> reads = QtConcurrent::mapped(
         &pool, photos, [&readers](const QString &path) { return readers.read(path, false); });
     long long sure = 0;
     long long unsure = 0;
     long long unreadable = 0;
+    long long withoutNumber = 0;
     if (csv)
         out("Datei;Nummer;EVN;Befund\n");
     // In the order of the files, each as soon as it and those before it are read.
@@ -45,6 +52,11 @@ int runFoto(const std::vector<std::string> &given, bool csv) {
             continue;
         }
         std::string text;
+        // A photo without a number is named too: its number is to be typed by hand.
+        withoutNumber += file.numbers.empty();
+        if (file.numbers.empty())
+            text = csv ? csvField(where) + ";;;" + kNoNumber + '\n'
+                       : where + "\t-\t" + kNoNumber + '\n';
         for (const photo::PhotoNumber &n : file.numbers) {
             (n.read.sure ? sure : unsure) += 1;
             const std::string verdict = photo::verdictText(n.read);
@@ -62,6 +74,7 @@ int runFoto(const std::vector<std::string> &given, bool csv) {
     const long long read = photos.size() - unreadable;
     err(std::to_string(read) + (read == 1 ? " Foto" : " Fotos") +
         " gelesen: " + std::to_string(sure) + " sicher, " + std::to_string(unsure) + " unsicher" +
+        (withoutNumber > 0 ? ", " + std::to_string(withoutNumber) + " ohne Nummer" : "") +
         (unreadable > 0 ? ", " + std::to_string(unreadable) + " nicht lesbar" : "") + '\n');
     if (unreadable > 0)
         return kUsage;
@@ -76,15 +89,18 @@ int main(int argc, char **argv) {
     // writes them.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
-    if (argc < 3 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "csv") != 0)) {
+    char *end = nullptr;
+    const long readers = argc < 4 ? -1 : std::strtol(argv[2], &end, 10);
+    if (argc < 4 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "csv") != 0) ||
+        *end != '\0' || readers < 0 || readers > 9999) {
         cli::fail("loknummer-foto wird von \"loknummer foto\" aufgerufen");
         return cli::kUsage;
     }
     const bool csv = std::strcmp(argv[1], "csv") == 0;
-    const std::vector<std::string> photos(argv + 2, argv + argc);
+    const std::vector<std::string> photos(argv + 3, argv + argc);
     // Qt finds its image plugins (JPEG, and HEIC where one is installed), and the photo reader
     // its module, through the application.
     int appArgc = 1;
     const QCoreApplication app(appArgc, argv);
-    return cli::runToTheEnd([&] { return cli::runFoto(photos, csv); });
+    return cli::runToTheEnd([&] { return cli::runFoto(photos, csv, int(readers)); });
 }

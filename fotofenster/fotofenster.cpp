@@ -18,8 +18,8 @@ using gui::guard;
 
 namespace {
 
-// Each reader holds a recogniser of its own (about 50 MB at its peak); four read a dozen photos in
-// a few seconds without taking the machine's memory.
+// Each reader holds a recogniser of its own (about 50 to 100 MB at its peak); four read a dozen
+// photos in a few seconds without taking the machine's memory, fewer where memory is short.
 constexpr int kMostReaders = 4;
 
 // The crop in a box of the list's icon size, so that every row's text begins at one place.
@@ -40,7 +40,7 @@ TForm3::TForm3(const QStringList &paths, QWidget *parent)
     , m_photos(photo::photosIn(paths)) {
     ui->setupUi(this);
     m_rows.assign(std::size_t(m_photos.size()), -1);
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMostReaders));
+    m_pool.setMaxThreadCount(std::min(photo::defaultReaders(), kMostReaders));
     connect(ui->Button1, &QPushButton::clicked, this, guard(this, &TForm3::Button1Click));
     connect(ui->Button2, &QPushButton::clicked, this, guard(this, &TForm3::Button2Click));
     connect(ui->ListView1, &QListWidget::itemChanged, this, guard(this, &TForm3::updateButtons));
@@ -112,6 +112,13 @@ void TForm3::addResult(int index) {
         item->setToolTip(where);
         ui->ListView1->insertItem(row + added++, item);
         ++m_unreadable;
+    } else if (file.numbers.empty()) {
+        // Named, so that the user knows which photo's number to type in.
+        auto *item = new QListWidgetItem(iconOf(file.preview, ui->ListView1->iconSize()),
+                                         QStringLiteral("keine Nummer gefunden\n") + name);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setToolTip(where);
+        ui->ListView1->insertItem(row + added++, item);
     }
     for (std::size_t k = 0; k < file.numbers.size(); ++k) {
         const photo::PhotoNumber &n = file.numbers[k];

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 
 namespace photo {
 
@@ -22,6 +24,15 @@ QImage cropOf(const QImage &photo, const QRect &place) {
 }
 
 } // namespace
+
+int defaultReaders() {
+    constexpr qint64 kPerReader = qint64(100) << 20;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    const qint64 free = availableMemory();
+    if (free < 0)
+        return cores;
+    return int(std::clamp<qint64>(free / 2 / kPerReader, 1, cores));
+}
 
 QStringList photosIn(const QStringList &paths) {
     QStringList out;
@@ -59,6 +70,8 @@ PhotoFile PhotoReaders::read(const QString &path, bool withCrops, const std::ato
         if (withCrops)
             for (const PhotoNumber &n : file.numbers)
                 file.crops.push_back(cropOf(image, n.place));
+        if (withCrops && file.numbers.empty())
+            file.preview = image.scaledToHeight(kCropHeight, Qt::SmoothTransformation);
     } catch (const LokError &e) {
         file.error = e.message();
     } catch (const std::exception &e) {

@@ -13,11 +13,17 @@ struct PhotoFile {
     QString path;
     std::vector<PhotoNumber> numbers;
     std::vector<QImage> crops; // where each number stands, when asked for
+    QImage preview;            // the whole photo small, when crops are asked for and none found
     QString error;             // why the file cannot be read; empty when it was read
 };
 
 // Each path as it is, and for a folder its photos (isPhotoName), by name.
 QStringList photosIn(const QStringList &paths);
+
+// How many readers read side by side unless the user says: one for each core, but no more than
+// half the memory free holds at about 100 MB each (a reader at its peak, on a 12-megapixel
+// photo); one at the least.
+int defaultReaders();
 
 // Readers for threads that read photos side by side: each read borrows one that is idle, or a
 // new one, and gives it back. They are ended with this object, which must outlive the reads.

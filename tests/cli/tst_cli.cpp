@@ -572,25 +572,47 @@ void TestCli::photos() {
     text.write("103 245-7\n");
     text.close();
     QVERIFY(dir.mkpath(QStringLiteral("leer")));
+    // A photo without a number is named, so that its number can be typed by hand.
+    QVERIFY(QFile::copy(QStringLiteral(LOK_PHOTOS_DIR "/no-number.png"),
+                        dir.filePath(QStringLiteral("Fotos/c.png"))));
 
     Run r = run({QStringLiteral("foto"), QStringLiteral("Fotos"), QStringLiteral("falsch.jpg")});
     QCOMPARE(r.code, 0);
     const QByteArray sure("Fotos/a.jpg\t163 779-2\tsicher\n"
-                          "Fotos/b.jpg\t91 80 6156 023-4\tsicher\n");
+                          "Fotos/b.jpg\t91 80 6156 023-4\tsicher\n"
+                          "Fotos/c.png\t-\tkeine Nummer gefunden\n");
     QVERIFY2(r.out.startsWith(sure + "falsch.jpg\t283 311-0\tunsicher: Kontrollziffer falsch, "
                                      "vielleicht "),
              r.out.constData());
-    QCOMPARE(r.out.count('\n'), 3);
-    QVERIFY2(r.err.contains("3 Fotos gelesen: 2 sicher, 1 unsicher"), r.err.constData());
+    QCOMPARE(r.out.count('\n'), 4);
+    QVERIFY2(r.err.contains("4 Fotos gelesen: 2 sicher, 1 unsicher, 1 ohne Nummer"),
+             r.err.constData());
 
     r = run({QStringLiteral("foto"), QStringLiteral("falsch.jpg")});
     QCOMPARE(r.code, 1);
 
+    const QByteArray csv("Datei;Nummer;EVN;Befund\n"
+                         "Fotos/a.jpg;163 779-2;91 80 6163 779-2;sicher\n"
+                         "Fotos/b.jpg;156 023-4;91 80 6156 023-4;sicher\n"
+                         "Fotos/c.png;;;keine Nummer gefunden\n");
     r = run({QStringLiteral("foto"), QStringLiteral("--csv"), QStringLiteral("Fotos")});
-    QCOMPARE(r.out, QByteArray("Datei;Nummer;EVN;Befund\n"
-                               "Fotos/a.jpg;163 779-2;91 80 6163 779-2;sicher\n"
-                               "Fotos/b.jpg;156 023-4;91 80 6156 023-4;sicher\n"));
+    QCOMPARE(r.out, csv);
     QCOMPARE(r.code, 0);
+    // However many read at once, the lines come in the order of the files.
+    for (const char *readers : {"1", "3"}) {
+        r = run({QStringLiteral("foto"), QStringLiteral("-j"), QLatin1String(readers),
+                 QStringLiteral("--csv"), QStringLiteral("Fotos")});
+        QCOMPARE(r.out, csv);
+        QCOMPARE(r.code, 0);
+    }
+    for (const char *readers : {"0", "-2", "viele", "10000"}) {
+        r = run({QStringLiteral("foto"), QStringLiteral("--jobs=") + QLatin1String(readers),
+                 QStringLiteral("Fotos")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("die Zahl der Leser ist eine ganze Zahl von 1 bis 9999"),
+                 r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
 
     r = run({QStringLiteral("foto"), QStringLiteral("kaputt.jpg"), QStringLiteral("Fotos/a.jpg")});
     QCOMPARE(r.code, 2);

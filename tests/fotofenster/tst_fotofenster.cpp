@@ -5,6 +5,7 @@
 #include "mainwindowtest.h"
 #include "photoreader.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,7 @@ private slots:
     void dropOnTheWindowStoresTheTickedOnes_data();
     void dropOnTheWindowStoresTheTickedOnes();
     void anUnsureOneTickedIsCalculated();
+    void aPhotoWithoutANumberIsNamed();
     void ctrlOPicksPhotos();
     void abbrechenStopsAndStoresNothing();
     void otherDragsAreLeftAlone();
@@ -167,6 +169,26 @@ void TestTForm3::anUnsureOneTickedIsCalculated() {
     });
     QVERIFY(drop(m_window.get(), {fixture("0000-wrong.jpg")}));
     QTRY_COMPARE(historyBytes(), QByteArray("283 311-9\r\n"));
+}
+
+// A photo where no number was found has its row, the photo small beside its name: the user sees
+// whose number to type in.
+void TestTForm3::aPhotoWithoutANumberIsNamed() {
+    startWindow();
+    bool shown = false;
+    answerPhotoDialog([&shown](TForm3 *dialog) {
+        const auto *list = support::control<QListWidget>(dialog, "ListView1");
+        shown = list->count() == 2 && !list->item(0)->icon().isNull() &&
+                !list->item(1)->icon().isNull() &&
+                list->item(0)->toolTip() == QDir::toNativeSeparators(fixture("no-number.png"));
+        dialog->accept();
+    });
+    QVERIFY(drop(m_window.get(), {fixture("no-number.png"), fixture("0002-clear.jpg")}));
+    QTRY_COMPARE(m_dialogs, 1);
+    QCOMPARE(m_rows, (QStringList{QStringLiteral("- keine Nummer gefunden\nno-number.png"),
+                                  QStringLiteral("x 163 779-2\nsicher")}));
+    QVERIFY(shown);
+    QCOMPARE(historyBytes(), QByteArray("163 779-2\r\n"));
 }
 
 void TestTForm3::ctrlOPicksPhotos() {
