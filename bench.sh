@@ -9,7 +9,9 @@ build_in "$ROOT/build" >/dev/null
 "$ROOT/build/bin/bench_start"
 "$ROOT/build/bin/bench_window"
 "$ROOT/bench/cli.sh" "$ROOT/build/bin"
-# The photo reader: one reader on one core, then a reader on every core, then one reader's memory.
+# The photo reader: one reader on one core, then a reader on every core, then one reader's memory,
+# then loknummer foto's over 200 photos.
 taskset -c 0 "$ROOT/build/bin/bench_photo" --benchmark_filter=OneReader
 "$ROOT/build/bin/bench_photo" --benchmark_filter=EveryCore
 "$ROOT/build/bin/bench_photo" --memory
+"$ROOT/build/bin/bench_photo" --foto-memory

@@ -1,26 +1,51 @@
-// The photo reader over a generated set of 210 photos of locomotive sides (70 of each level):
-// how many numbers it reads and how many sure ones are wrong, by level; the time per photo with
-// one reader (bench.sh runs this one on one core); the speed-up with a reader on every core;
-// the memory one reader takes.
+// The photo reader over a generated set of 1,010 photos of locomotive sides (70 of each of the
+// three levels; 150 close-ups and crops, far, oblique, with a mast in front, beside a logo each,
+// 50 transparent PNGs): how many numbers it reads sure and how many sure ones are wrong, by
+// kind; with a mast, how often the number comes unsure with the right suggestion; the time per
+// photo with one reader (bench.sh runs this one on one core); the speed-up with a reader on every
+// core; the memory one reader takes, and the peak memory of "loknummer foto" over 200 photos.
 #include "photofiles.h"
 #include "photogenerator.h"
 #include "procstatus.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentMap>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
-constexpr int kPerLevel = 70;
 // Not the indices of the tests' photos.
 constexpr int kFirst = 100;
+struct Kind {
+    support::PhotoLevel level;
+    int count;
+};
+constexpr std::array<Kind, 9> kKinds{{{support::PhotoLevel::Clear, 70},
+                                      {support::PhotoLevel::Moderate, 70},
+                                      {support::PhotoLevel::Hard, 70},
+                                      {support::PhotoLevel::CloseUp, 150},
+                                      {support::PhotoLevel::Transparent, 50},
+                                      {support::PhotoLevel::Far, 150},
+                                      {support::PhotoLevel::Oblique, 150},
+                                      {support::PhotoLevel::Mast, 150},
+                                      {support::PhotoLevel::Logo, 150}}};
+constexpr int kTotal = [] {
+    int total = 0;
+    for (const Kind &kind : kKinds)
+        total += kind.count;
+    return total;
+}();
 
 struct Sample {
     QString path;
@@ -31,32 +56,42 @@ struct Sample {
 QDir setFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                 QStringLiteral("/loknumerator/bench-photos-%1-v%2")
-                    .arg(kPerLevel)
+                    .arg(kTotal)
                     .arg(support::kPhotoGeneratorVersion));
 }
 
-// The set, written once into the cache folder and reused.
+// The set, written once into the cache folder and reused, with its truth.tsv (file, kind,
+// number).
 const QList<Sample> &photoSet() {
     static const QList<Sample> set = [] {
         const QDir folder = setFolder();
         QList<Sample> samples;
         QDir().mkpath(folder.path());
-        for (int i = kFirst; i < kFirst + kPerLevel; ++i) {
-            for (const support::PhotoLevel level :
-                 {support::PhotoLevel::Clear, support::PhotoLevel::Moderate,
-                  support::PhotoLevel::Hard}) {
-                const QString path = folder.filePath(
-                    QStringLiteral("%1-%2.jpg").arg(i).arg(support::levelName(level)));
-                const support::GeneratedPhoto photo = support::generatePhoto(i, level);
+        for (const Kind &kind : kKinds) {
+            const QString name = support::levelName(kind.level);
+            for (int i = kFirst; i < kFirst + kind.count; ++i) {
+                const QString suffix = kind.level == support::PhotoLevel::Transparent
+                                           ? QStringLiteral("png")
+                                           : QStringLiteral("jpg");
+                const QString path =
+                    folder.filePath(QStringLiteral("%1-%2.%3").arg(i).arg(name, suffix));
+                const support::GeneratedPhoto photo = support::generatePhoto(i, kind.level);
                 if (!QFile::exists(path)) {
-                    QImageWriter writer(path, "jpeg");
-                    writer.setQuality(photo.jpegQuality);
+                    QImageWriter writer(path, photo.format);
+                    if (suffix == QLatin1String("jpg"))
+                        writer.setQuality(photo.jpegQuality);
                     if (!writer.write(photo.image))
                         qFatal("%s: %s", qPrintable(path), qPrintable(writer.errorString()));
                 }
-                samples.append({path, support::levelName(level), photo.number});
+                samples.append({path, name, photo.number});
             }
         }
+        QFile truth(folder.filePath(QStringLiteral("truth.tsv")));
+        if (truth.open(QIODevice::WriteOnly | QIODevice::Text))
+            for (const Sample &sample : samples)
+                truth.write(QStringLiteral("%1\t%2\t%3\n")
+                                .arg(QFileInfo(sample.path).fileName(), sample.level, sample.number)
+                                .toUtf8());
         return samples;
     }();
     return set;
@@ -70,13 +105,19 @@ QString dbPart(const QString &number) {
 }
 
 struct Tally {
-    int photos = 0, found = 0, wrongSure = 0;
+    int photos = 0, found = 0, wrongSure = 0, suggested = 0;
     void add(const Sample &sample, const std::vector<photo::PhotoNumber> &numbers) {
         ++photos;
         bool hit = false;
+        bool suggestion = false;
         for (const photo::PhotoNumber &n : numbers) {
-            if (!n.read.sure)
+            if (!n.read.sure) {
+                suggestion = suggestion ||
+                             (n.read.suggestion &&
+                              dbPart(QString::fromStdString(number::format(*n.read.suggestion))) ==
+                                  dbPart(sample.number));
                 continue;
+            }
             const QString read = QString::fromStdString(number::format(n.read.number));
             // An EVN whose own check digit failed is taken as its DB number, which is right.
             const bool right = read == sample.number ||
@@ -85,29 +126,29 @@ struct Tally {
             wrongSure += !right;
         }
         found += hit;
+        suggested += !hit && suggestion;
     }
 };
 
-void report(benchmark::State &state, const QHash<QString, Tally> &tallies) {
-    Tally clear = tallies.value(QStringLiteral("clear"));
-    const Tally moderate = tallies.value(QStringLiteral("moderate"));
-    const Tally hard = tallies.value(QStringLiteral("hard"));
-    clear.photos += moderate.photos;
-    clear.found += moderate.found;
-    clear.wrongSure += moderate.wrongSure;
-    state.counters["recall_clear_moderate_%"] = 100.0 * clear.found / clear.photos;
-    state.counters["wrong_sure_clear_moderate"] = clear.wrongSure;
-    state.counters["recall_hard_%"] = 100.0 * hard.found / hard.photos;
-    state.counters["wrong_sure_all_%"] =
-        100.0 * (clear.wrongSure + hard.wrongSure) / (clear.photos + hard.photos);
-    state.counters["photos"] = clear.photos + hard.photos;
+void report(benchmark::State &state, const QMap<QString, Tally> &tallies) {
+    int photos = 0, wrongSure = 0;
+    for (auto it = tallies.begin(); it != tallies.end(); ++it) {
+        state.counters[("sure_" + it.key() + "_%").toStdString()] = 100.0 * it->found / it->photos;
+        photos += it->photos;
+        wrongSure += it->wrongSure;
+    }
+    const Tally mast = tallies.value(QStringLiteral("mast"));
+    state.counters["mast_sure_or_suggested_%"] =
+        100.0 * (mast.found + mast.suggested) / mast.photos;
+    state.counters["wrong_sure"] = wrongSure;
+    state.counters["photos"] = photos;
 }
 
 // One reader, one photo after another: the time per photo, and what was read.
 void BM_OneReader(benchmark::State &state) {
     const QList<Sample> &set = photoSet();
     photo::PhotoReader reader;
-    QHash<QString, Tally> tallies;
+    QMap<QString, Tally> tallies;
     for (auto _ : state) {
         tallies.clear();
         for (const Sample &sample : set)
@@ -159,6 +200,33 @@ void memoryPerReader() {
                 before / 1024.0, after / 1024.0, (after - before) / 1024.0);
 }
 
+// The peak memory of "loknummer foto" (the program beside this one) over 200 photos of the
+// set, every fifth, as it reads them with its readers by default.
+void fotoMemory() {
+    const QList<Sample> &set = photoSet();
+    QTemporaryDir dir;
+    QStringList photos;
+    for (qsizetype i = 0; i < set.size() && photos.size() < 200; i += 5) {
+        const QString link = dir.filePath(QFileInfo(set[i].path).fileName());
+        QFile::link(set[i].path, link);
+        photos << link;
+    }
+    QProcess foto;
+    foto.setStandardOutputFile(QProcess::nullDevice());
+    foto.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    foto.start(QCoreApplication::applicationDirPath() + QStringLiteral("/loknummer"),
+               QStringList{QStringLiteral("foto")} + photos);
+    if (!foto.waitForFinished(-1))
+        qFatal("loknummer foto: %s", qPrintable(foto.errorString()));
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("loknummer foto, %lld photos, %d cores: peak resident size %.1f MB, %.1f s\n",
+                qlonglong(photos.size()), QThread::idealThreadCount(), usage.ru_maxrss / 1024.0,
+                timer.elapsed() / 1000.0);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -166,6 +234,10 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The generator draws its photos with Qt's fonts.
     QGuiApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--foto-memory"))) {
+        fotoMemory();
+        return 0;
+    }
     if (QCoreApplication::arguments().contains(QStringLiteral("--memory"))) {
         memoryPerReader();
         return 0;

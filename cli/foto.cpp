@@ -70,7 +70,7 @@ void addFoto(CLI::App &app, int &exitCode) {
     foto->add_flag("--csv", *csv, "Ausgabe als CSV: Datei;Nummer;EVN;Befund");
     foto->add_option("-j,--jobs", *readers,
                      "So viele Fotos zugleich lesen (je etwa 100 MB Speicher); sonst eines je "
-                     "Kern, so viele der freie Speicher erlaubt")
+                     "Kern bis zu acht, so viele der freie Speicher erlaubt")
         ->type_name("ANZAHL")
         ->check(CLI::Validator(
             [](std::string &value) {

@@ -35,6 +35,21 @@ bool dashBeforeCheckDigit(const LineRead &line, const std::vector<std::size_t> &
     return false;
 }
 
+// Whether the number's digits are of one height, as a number's are: a row that runs over a logo
+// or another plate beside the number is read with characters of other heights among them.
+bool evenDigits(const LineRead &line, const std::vector<std::size_t> &places, std::size_t count) {
+    if (line.height.size() != line.text.size() || places.size() < count)
+        return true;
+    const auto [lowest, highest] = std::minmax_element(
+        places.begin(), places.begin() + long(count),
+        [&line](std::size_t a, std::size_t b) { return line.height[a] < line.height[b]; });
+    return line.height[*highest] <= 1.4f * line.height[*lowest];
+}
+
+LineNumber unevenRow(const number::Number &n) {
+    return {n, false, "Zeile ungleichmäßig", {}};
+}
+
 template <typename N> std::uint8_t *digitAt(N &n, std::size_t k) {
     return k < n.body.size() ? &n.body[k] : &n.check;
 }
@@ -72,7 +87,9 @@ std::vector<LineNumber> numbersInLine(const LineRead &line) {
         if (const auto *db = std::get_if<number::DbNumber>(&found.number)) {
             if (!dashBeforeCheckDigit(line, places, 7))
                 continue;
-            if (number::isValid(*db))
+            if (number::isValid(*db) && !evenDigits(line, places, 7))
+                out.push_back(unevenRow(*db));
+            else if (number::isValid(*db))
                 out.push_back({*db, true, {}, {}});
             else
                 out.push_back(wrongCheckDigit(*db, line, places));
@@ -81,6 +98,10 @@ std::vector<LineNumber> numbersInLine(const LineRead &line) {
         const auto &evn = std::get<number::Evn>(found.number);
         if (!dashBeforeCheckDigit(line, places, 12))
             continue;
+        if (!evenDigits(line, places, 12)) {
+            out.push_back(unevenRow(evn));
+            continue;
+        }
         if (number::isValid(evn)) {
             const number::Implausibility why = number::implausibility(evn);
             if (why.kind == number::Implausibility::Kind::None)

@@ -15,6 +15,8 @@ namespace photo {
 struct LineRead {
     std::string text;
     std::vector<float> confidence;
+    // For each byte, its character's height (in the row's text heights); empty where not known.
+    std::vector<float> height;
 };
 
 // A number in a line. Sure: read as it stands, its check digit right and, for an EVN, plausible.
@@ -28,7 +30,9 @@ struct LineNumber {
 };
 
 // Only text of a number's own shape counts, its check digit after a "-" ("103 245-7",
-// "91 80 6103 245-7"): without the dash, dates and weights would read as numbers. An EVN whose
+// "91 80 6103 245-7"): without the dash, dates and weights would read as numbers. A number whose
+// digits differ in height (a row that runs over a logo or another plate beside it) is never
+// sure: "Zeile ungleichmäßig". An EVN whose
 // check digit is wrong but whose last seven digits are a valid DB number is that DB number.
 std::vector<LineNumber> numbersInLine(const LineRead &line);
 

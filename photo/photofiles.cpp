@@ -27,7 +27,10 @@ QImage cropOf(const QImage &photo, const QRect &place) {
 
 int defaultReaders() {
     constexpr qint64 kPerReader = qint64(100) << 20;
-    const int cores = std::max(1, QThread::idealThreadCount());
+    // Eight read a folder at about 25 photos a second; more would make the memory grow with
+    // the cores (past 1 GB for far shots of 12 megapixels).
+    constexpr int kMostReaders = 8;
+    const int cores = std::clamp(QThread::idealThreadCount(), 1, kMostReaders);
     const qint64 free = availableMemory();
     if (free < 0)
         return cores;

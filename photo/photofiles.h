@@ -20,9 +20,9 @@ struct PhotoFile {
 // Each path as it is, and for a folder its photos (isPhotoName), by name.
 QStringList photosIn(const QStringList &paths);
 
-// How many readers read side by side unless the user says: one for each core, but no more than
-// half the memory free holds at about 100 MB each (a reader at its peak, on a 12-megapixel
-// photo); one at the least.
+// How many readers read side by side unless the user says: one for each core up to eight, but
+// no more than half the memory free holds at about 100 MB each (a reader at its peak, on a
+// 12-megapixel photo); one at the least.
 int defaultReaders();
 
 // Readers for threads that read photos side by side: each read borrows one that is idle, or a

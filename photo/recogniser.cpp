@@ -36,19 +36,28 @@ struct Row {
     cv::Rect bounds;
 };
 
-cv::Mat greyOf(const QImage &photo) {
+// A close-up or a crop, whose characters are taller than a sixth of the photo, is read again at
+// this size, where a whole row of a number's characters still fits.
+constexpr double kCloseUpSize = 540;
+
+// A photo this large whose numbers are too small at kWorkingSize is read again at its own size,
+// as large as it was decoded (up to 3200 pixels): a far shot, its number 12 pixels tall.
+constexpr double kFarSize = 2000;
+
+// The photo in grey, its long side size pixels.
+cv::Mat greyOf(const QImage &photo, double size) {
     const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
     const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
                        std::size_t(grey.bytesPerLine()));
     cv::Mat out;
-    const double scale = kWorkingSize / std::max(grey.width(), grey.height());
+    const double scale = size / std::max(grey.width(), grey.height());
     cv::resize(view, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
     return out;
 }
 
 // The outlines of light and dark shapes alike: a thresholded morphological gradient, whose
-// connected regions of a character's size and shape are the glyphs.
-std::vector<Glyph> glyphsOf(const cv::Mat &grey) {
+// connected regions of a character's size and shape are the glyphs, none taller than tallest.
+std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest) {
     cv::Mat smooth, gradient, edges, labels, stats, centres;
     cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
     cv::morphologyEx(smooth, gradient, cv::MORPH_GRADIENT,
@@ -56,7 +65,6 @@ std::vector<Glyph> glyphsOf(const cv::Mat &grey) {
     cv::threshold(gradient, edges, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     // Stripes, plate borders and door edges longer than any character would join the
     // characters they touch into one region: they go first.
-    const int tallest = grey.rows / 6;
     for (const cv::Size line : {cv::Size(grey.cols / 7, 1), cv::Size(1, tallest)}) {
         cv::Mat lines;
         cv::morphologyEx(edges, lines, cv::MORPH_OPEN,
@@ -86,6 +94,44 @@ int rootOf(std::vector<int> &parent, int i) {
     return i;
 }
 
+// The row through a group of glyphs, added to rows where they are five characters at least.
+void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
+    // The characters a glyph holds, by its width; a row needs five.
+    double characters = 0;
+    for (const Glyph *g : group)
+        characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
+    // A line is fitted through three glyphs at least: a number's groups, each run together.
+    if (characters < 5 || group.size() < 3)
+        return;
+    std::vector<cv::Point2f> centres;
+    std::vector<int> heights;
+    cv::Rect bounds = group.front()->box;
+    for (const Glyph *g : group) {
+        centres.push_back(g->centre);
+        heights.push_back(g->box.height);
+        bounds |= g->box;
+    }
+    cv::Vec4f line;
+    cv::fitLine(centres, line, cv::DIST_HUBER, 0, 0.01, 0.01);
+    const cv::Point2f direction(line[0] >= 0 ? line[0] : -line[0],
+                                line[0] >= 0 ? line[1] : -line[1]);
+    double first = 1e9, last = -1e9;
+    const cv::Point2f origin(line[2], line[3]);
+    for (const Glyph *g : group) {
+        const double along = (g->centre - origin).dot(direction);
+        first = std::min(first, along - g->box.width / 2.0);
+        last = std::max(last, along + g->box.width / 2.0);
+    }
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    Row row;
+    row.centre = origin + direction * float((first + last) / 2);
+    row.angle = std::atan2(direction.y, direction.x) * 180 / CV_PI;
+    row.length = last - first;
+    row.height = heights[heights.size() / 2] * std::cos(row.angle * CV_PI / 180);
+    row.bounds = bounds;
+    rows.push_back(row);
+}
+
 // Glyphs of about one height side by side, close enough to be one word or number, grouped into
 // rows of five characters at least (a DB number has seven digits).
 std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
@@ -111,41 +157,7 @@ std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
         groups[std::size_t(rootOf(parent, int(i)))].push_back(&glyphs[i]);
     std::vector<Row> rows;
     for (const auto &group : groups) {
-        // The characters a glyph holds, by its width; a row needs five.
-        double characters = 0;
-        for (const Glyph *g : group)
-            characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
-        // A line is fitted through three glyphs at least: a number's groups, each run together.
-        if (characters < 5 || group.size() < 3)
-            continue;
-        std::vector<cv::Point2f> centres;
-        std::vector<int> heights;
-        cv::Rect bounds = group.front()->box;
-        for (const Glyph *g : group) {
-            centres.push_back(g->centre);
-            heights.push_back(g->box.height);
-            bounds |= g->box;
-        }
-        cv::Vec4f line;
-        cv::fitLine(centres, line, cv::DIST_HUBER, 0, 0.01, 0.01);
-        const cv::Point2f direction(line[0] >= 0 ? line[0] : -line[0],
-                                    line[0] >= 0 ? line[1] : -line[1]);
-        double first = 1e9, last = -1e9;
-        const cv::Point2f origin(line[2], line[3]);
-        for (const Glyph *g : group) {
-            const double along = (g->centre - origin).dot(direction);
-            first = std::min(first, along - g->box.width / 2.0);
-            last = std::max(last, along + g->box.width / 2.0);
-        }
-        std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2),
-                         heights.end());
-        Row row;
-        row.centre = origin + direction * float((first + last) / 2);
-        row.angle = std::atan2(direction.y, direction.x) * 180 / CV_PI;
-        row.length = last - first;
-        row.height = heights[heights.size() / 2] * std::cos(row.angle * CV_PI / 180);
-        row.bounds = bounds;
-        rows.push_back(row);
+        rowOf(group, rows);
     }
     std::sort(rows.begin(), rows.end(),
               [](const Row &a, const Row &b) { return a.centre.y < b.centre.y; });
@@ -207,6 +219,10 @@ public:
     std::vector<PhotoNumber> read(const QImage &photo, const std::atomic_bool *stop) override;
 
 private:
+    // The numbers in the rows of grey (scale: its pixels to one of the photo's) added to found,
+    // each once.
+    void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<PhotoNumber> &found,
+                  const std::atomic_bool *stop);
     // One straightened row, character by character with Tesseract's confidence in each.
     LineRead readLine(const cv::Mat &image) {
         api.SetImage(image.data, image.cols, image.rows, 1, int(image.step));
@@ -224,11 +240,18 @@ private:
             if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !line.text.empty()) {
                 line.text += ' ';
                 line.confidence.push_back(100);
+                line.height.push_back(1);
             }
             const std::string text = symbol.get();
             line.text += text;
             line.confidence.insert(line.confidence.end(), text.size(),
                                    it->Confidence(tesseract::RIL_SYMBOL));
+            int left = 0, top = 0, right = 0, bottom = 0;
+            const float height =
+                it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)
+                    ? float((bottom - top) / kTextHeight)
+                    : 1;
+            line.height.insert(line.height.end(), text.size(), height);
         } while (it->Next(tesseract::RIL_SYMBOL));
         return line;
     }
@@ -239,9 +262,31 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     std::vector<PhotoNumber> found;
     if (photo.isNull())
         return found;
-    const cv::Mat grey = greyOf(photo);
-    const double scale = double(grey.cols) / photo.width();
-    for (const Row &row : rowsOf(glyphsOf(grey))) {
+    const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
+    {
+        const cv::Mat grey = greyOf(photo, kWorkingSize);
+        // A sixth of the photo's height: taller regions are the body's doors and windows.
+        readRows(grey, double(grey.cols) / photo.width(), grey.rows / 6, found, stop);
+        if (std::none_of(found.begin(), found.end(), sure)) {
+            // A close-up or a crop: its characters may be as tall as the photo.
+            const double smaller = kCloseUpSize / std::max(grey.cols, grey.rows);
+            cv::Mat small;
+            cv::resize(grey, small, cv::Size(), smaller, smaller, cv::INTER_AREA);
+            readRows(small, double(small.cols) / photo.width(), small.rows, found, stop);
+        }
+    }
+    if (std::none_of(found.begin(), found.end(), sure) &&
+        std::max(photo.width(), photo.height()) >= kFarSize) {
+        // Far: the characters were too small at the working size.
+        const cv::Mat grey = greyOf(photo, std::max(photo.width(), photo.height()));
+        readRows(grey, 1.0, grey.rows / 6, found, stop);
+    }
+    return found;
+}
+
+void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
+                                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop) {
+    for (const Row &row : rowsOf(glyphsOf(grey, tallest))) {
         if (stop && stop->load())
             break;
         std::vector<LineNumber> unsure;
@@ -255,11 +300,13 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         const std::vector<LineNumber> &reads = sure.empty() ? unsure : sure;
         for (std::size_t i = 0; i < reads.size() && (i == 0 || !sure.empty()); ++i) {
             const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, reads[i]); };
-            if (std::none_of(found.begin(), found.end(), same))
+            const auto known = std::find_if(found.begin(), found.end(), same);
+            if (known == found.end())
                 found.push_back({placeOf(row, scale), reads[i]});
+            else if (!known->read.sure && reads[i].sure)
+                *known = {placeOf(row, scale), reads[i]};
         }
     }
-    return found;
 }
 
 } // namespace

@@ -10,6 +10,8 @@ class TestNumbersInLine : public QObject {
 private slots:
     void reads_data();
     void reads();
+    void digitsMustFillTheirRow_data();
+    void digitsMustFillTheirRow();
 };
 
 void TestNumbersInLine::reads_data() {
@@ -55,13 +57,50 @@ void TestNumbersInLine::reads() {
     QFETCH(QString, text);
     QFETCH(int, doubtful);
     QFETCH(QStringList, expected);
-    photo::LineRead line{text.toStdString(), std::vector<float>(std::size_t(text.size()), 90)};
+    photo::LineRead line{text.toStdString(), std::vector<float>(std::size_t(text.size()), 90), {}};
     if (doubtful >= 0)
         line.confidence[std::size_t(doubtful)] = 20;
     QStringList found;
     for (const photo::LineNumber &n : photo::numbersInLine(line))
         found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
     QCOMPARE(found, expected);
+}
+
+void TestNumbersInLine::digitsMustFillTheirRow_data() {
+    QTest::addColumn<QString>("text");
+    // The height of every character in row heights, and of the one at place odd.
+    QTest::addColumn<float>("height");
+    QTest::addColumn<int>("odd");
+    QTest::addColumn<float>("oddHeight");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one height") << "103 245-7" << 1.0f << -1 << 1.0f << "103 245-7\tsicher";
+    QTest::newRow("twice the row's height found")
+        << "103 245-7" << 2.0f << -1 << 2.0f << "103 245-7\tsicher";
+    QTest::newRow("a little uneven") << "103 245-7" << 1.2f << 4 << 0.9f << "103 245-7\tsicher";
+    // A row over a logo and the number's plate: some digits of the logo's height, some small.
+    QTest::newRow("one digit of another text")
+        << "103 245-7" << 1.0f << 0 << 1.8f << "103 245-7\tunsicher: Zeile ungleichmäßig";
+    QTest::newRow("the check digit small")
+        << "103 245-7" << 1.0f << 8 << 0.2f << "103 245-7\tunsicher: Zeile ungleichmäßig";
+    QTest::newRow("evn, one digit small") << "91 80 6103 245-7" << 1.0f << 6 << 0.5f
+                                          << "91 80 6103 245-7\tunsicher: Zeile ungleichmäßig";
+}
+
+// A sure number stands alone in its row: its digits of one height.
+void TestNumbersInLine::digitsMustFillTheirRow() {
+    QFETCH(QString, text);
+    QFETCH(float, height);
+    QFETCH(int, odd);
+    QFETCH(float, oddHeight);
+    QFETCH(QString, expected);
+    photo::LineRead line{text.toStdString(), std::vector<float>(std::size_t(text.size()), 90),
+                         std::vector<float>(std::size_t(text.size()), height)};
+    if (odd >= 0)
+        line.height[std::size_t(odd)] = oddHeight;
+    QStringList found;
+    for (const photo::LineNumber &n : photo::numbersInLine(line))
+        found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
+    QCOMPARE(found, QStringList{expected});
 }
 
 QTEST_GUILESS_MAIN(TestNumbersInLine)

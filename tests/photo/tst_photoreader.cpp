@@ -16,9 +16,11 @@
 
 namespace {
 
-// The generated photos in the tests, with their truth: file, level, number.
-QList<QStringList> truth() {
-    QFile file(QStringLiteral(LOK_PHOTOS_DIR "/truth.tsv"));
+// The generated photos in the tests, with their truth: file, level, number; the three levels,
+// or with taken the ways of taking photos (close-ups, far, oblique...).
+QList<QStringList> truth(bool taken = false) {
+    QFile file(taken ? QStringLiteral(LOK_PHOTOS_DIR "/../taken/truth.tsv")
+                     : QStringLiteral(LOK_PHOTOS_DIR "/truth.tsv"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         qFatal("%s", qPrintable(file.errorString()));
     QList<QStringList> rows;
@@ -47,6 +49,8 @@ class TestPhotoReader : public QObject {
 private slots:
     void generatedPhotos_data();
     void generatedPhotos();
+    void photosAsTaken_data();
+    void photosAsTaken();
     void uprightByOrientationTag();
     void placeIsTheNumbersRow();
     void unreadableFiles_data();
@@ -89,6 +93,35 @@ void TestPhotoReader::generatedPhotos() {
                          read == number + QStringLiteral("\tsicher"),
                      qPrintable(read));
     }
+}
+
+void TestPhotoReader::photosAsTaken_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("number");
+    for (const QStringList &row : truth(true))
+        QTest::newRow(qPrintable(row[0])) << row[0] << row[1] << row[2];
+}
+
+// Photos as people take them: a close-up or crop that the number fills, a transparent PNG, a
+// far shot of 12 megapixels, a side seen obliquely, a number beside the DB logo (where a row
+// over logo and plate once gave a wrong sure number) are read sure; with a mast in front never
+// a wrong sure number.
+void TestPhotoReader::photosAsTaken() {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, number);
+    const QStringList reads = readsOf(m_reader.read(
+        photo::PhotoReader::load(QStringLiteral(LOK_PHOTOS_DIR "/../taken/") + file)));
+    for (const QString &read : reads)
+        QVERIFY2(!read.endsWith(QLatin1String("\tsicher")) ||
+                     read == number + QStringLiteral("\tsicher"),
+                 qPrintable(read));
+    if (kind != QLatin1String("mast"))
+        QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")),
+                 qPrintable(reads.join(QLatin1Char('|'))));
+    else
+        QVERIFY2(!reads.filter(number).isEmpty(), qPrintable(reads.join(QLatin1Char('|'))));
 }
 
 // A phone held upright stores its photo sideways, with an Exif tag that says how to turn it

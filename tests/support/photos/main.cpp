@@ -1,7 +1,9 @@
 // lok_photos: writes generated photos of locomotive sides and their truth.
-// lok_photos FOLDER COUNT [FIRST] [--wrong]: COUNT photos of each level, numbered from FIRST (0),
-// as NNNN-level.jpg, and FOLDER/truth.tsv with each file's level and number; with --wrong
-// also a clear one of each index whose number has a wrong check digit, NNNN-wrong.jpg.
+// lok_photos FOLDER COUNT [FIRST] [--wrong] [--taken]: COUNT photos of each level, numbered from
+// FIRST (0), as NNNN-level.jpg, and FOLDER/truth.tsv with each file's level and number; with
+// --wrong also a clear one of each index whose number has a wrong check digit, NNNN-wrong.jpg;
+// with --taken only the ways of taking photos (close-ups, transparent PNGs, far, oblique, masts,
+// logos) instead of the three levels.
 #include "photogenerator.h"
 
 #include <QDir>
@@ -17,7 +19,7 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fputs("Aufruf: lok_photos ORDNER ANZAHL [ERSTE] [--wrong]\n", stderr);
+        std::fputs("Aufruf: lok_photos ORDNER ANZAHL [ERSTE] [--wrong] [--taken]\n", stderr);
         return 2;
     }
     const QDir folder(args[1]);
@@ -25,6 +27,17 @@ int main(int argc, char **argv) {
     const int count = args[2].toInt();
     const int first = args.size() > 3 ? args[3].toInt() : 0;
     const bool wrong = args.contains(QStringLiteral("--wrong"));
+    const bool taken = args.contains(QStringLiteral("--taken"));
+    const QList<support::PhotoLevel> levels =
+        taken
+            ? QList<support::PhotoLevel>{support::PhotoLevel::CloseUp,
+                                         support::PhotoLevel::Transparent,
+                                         support::PhotoLevel::Far,
+                                         support::PhotoLevel::Oblique,
+                                         support::PhotoLevel::Mast,
+                                         support::PhotoLevel::Logo}
+            : QList<support::PhotoLevel>{support::PhotoLevel::Clear, support::PhotoLevel::Moderate,
+                                         support::PhotoLevel::Hard};
     QFile truth(folder.filePath(QStringLiteral("truth.tsv")));
     if (!truth.open(QIODevice::WriteOnly | QIODevice::Text)) {
         std::fprintf(stderr, "lok_photos: %s\n", qPrintable(truth.errorString()));
@@ -33,8 +46,9 @@ int main(int argc, char **argv) {
     QTextStream lines(&truth);
     const auto write = [&](const support::GeneratedPhoto &photo, const QString &name,
                            const QString &kind) {
-        QImageWriter writer(folder.filePath(name), "jpeg");
-        writer.setQuality(photo.jpegQuality);
+        QImageWriter writer(folder.filePath(name), photo.format);
+        if (QByteArray(photo.format) == "jpeg")
+            writer.setQuality(photo.jpegQuality);
         if (!writer.write(photo.image)) {
             std::fprintf(stderr, "lok_photos: %s\n", qPrintable(writer.errorString()));
             return false;
@@ -44,15 +58,16 @@ int main(int argc, char **argv) {
     };
     for (int i = first; i < first + count; ++i) {
         const QString index = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
-        for (const support::PhotoLevel level :
-             {support::PhotoLevel::Clear, support::PhotoLevel::Moderate,
-              support::PhotoLevel::Hard}) {
+        for (const support::PhotoLevel level : levels) {
             const QString kind = support::levelName(level);
-            if (!write(support::generatePhoto(i, level), index + '-' + kind + ".jpg", kind))
+            const support::GeneratedPhoto photo = support::generatePhoto(i, level);
+            const QString suffix = QByteArray(photo.format) == "png" ? ".png" : ".jpg";
+            if (!write(photo, index + '-' + kind + suffix, kind))
                 return 2;
         }
-        if (wrong && !write(support::generatePhoto(i, support::PhotoLevel::Clear, true),
-                            index + "-wrong.jpg", QStringLiteral("wrong")))
+        if (wrong && !taken &&
+            !write(support::generatePhoto(i, support::PhotoLevel::Clear, true),
+                   index + "-wrong.jpg", QStringLiteral("wrong")))
             return 2;
     }
     return 0;

@@ -52,6 +52,15 @@ Conditions conditionsOf(PhotoLevel level) {
         return {0.03, 0.08, 8, 0.08, 0.6, 1.1, 5, 75, false};
     case PhotoLevel::Hard:
         break;
+    case PhotoLevel::CloseUp:
+    case PhotoLevel::Transparent:
+    case PhotoLevel::Logo:
+        return {0.04, 0.09, 4, 0.05, 0.3, 0.9, 3, 85, false};
+    case PhotoLevel::Far:
+        return {0.006, 0.012, 3, 0.03, 0.3, 0.8, 3, 85, false};
+    case PhotoLevel::Oblique:
+    case PhotoLevel::Mast:
+        return {0.04, 0.08, 3, 0.03, 0.4, 0.9, 4, 80, false};
     }
     return {0.02, 0.04, 8, 0.15, 1.1, 1.6, 10, 50, true};
 }
@@ -85,8 +94,14 @@ void drawText(QPainter &p, const QString &text, const QPointF &at, const QFont &
     p.drawText(at, text);
 }
 
-void drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c, const QString &lok,
-               const QString &family) {
+// What some ways of taking a photo add to a scene.
+struct Extras {
+    bool logo = false; // a DB logo beside the number's plate
+};
+
+// Draws the scene; returns where the number is, in the photo's pixels.
+QRectF drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c,
+                 const QString &lok, const QString &family, const Extras &extras = {}) {
     const double w = size.width(), h = size.height();
     // Sky and ballast.
     QLinearGradient sky(0, 0, 0, h);
@@ -157,7 +172,24 @@ void drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c, 
         if (!r.isNull())
             drawText(p, text, r.bottomLeft(), font, ink);
     }
-    const bool plate = lightBody || dice.below(3) == 0;
+    const bool plate = extras.logo || lightBody || dice.below(3) == 0;
+    if (extras.logo) {
+        // The logo as tall as the plate or taller, just left of it (or right where no room).
+        const double height = dice.between(1.8, 2.4) * textHeight;
+        const double gap = dice.between(0.2, 0.8) * textHeight;
+        const double left = at.x() - 0.4 * textHeight - gap - 1.4 * height;
+        const QRectF logo(left > 0 ? left : at.x() + width + 0.4 * textHeight + gap,
+                          at.y() - 1.4 * textHeight + dice.between(-0.3, 0.3) * textHeight,
+                          1.4 * height, height);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(236, 0, 22));
+        p.drawRoundedRect(logo, 0.12 * height, 0.12 * height);
+        QFont font = fontFor(family, 0.55 * height, true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(logo, Qt::AlignCenter, QStringLiteral("DB"));
+        p.setBrush(Qt::NoBrush);
+    }
     if (plate) {
         const QRectF board(at.x() - 0.4 * textHeight, at.y() - 1.4 * textHeight,
                            width + 0.8 * textHeight, 1.8 * textHeight);
@@ -166,6 +198,7 @@ void drawScene(QPainter &p, Dice &dice, const QSize &size, const Conditions &c, 
         p.drawRect(board);
     }
     drawText(p, lok, at, numberFont, plate ? QColor(20, 20, 20) : ink);
+    return p.transform().mapRect(QRectF(at.x(), at.y() - textHeight, width, textHeight));
 }
 
 void blemish(QPainter &p, Dice &dice, const QSize &size) {
@@ -194,12 +227,122 @@ QString levelName(PhotoLevel level) {
     case PhotoLevel::Moderate:
         return QStringLiteral("moderate");
     case PhotoLevel::Hard:
+        return QStringLiteral("hard");
+    case PhotoLevel::CloseUp:
+        return QStringLiteral("closeup");
+    case PhotoLevel::Transparent:
+        return QStringLiteral("transparent");
+    case PhotoLevel::Far:
+        return QStringLiteral("far");
+    case PhotoLevel::Oblique:
+        return QStringLiteral("oblique");
+    case PhotoLevel::Mast:
+        return QStringLiteral("mast");
+    case PhotoLevel::Logo:
         break;
     }
-    return QStringLiteral("hard");
+    return QStringLiteral("logo");
 }
 
+namespace {
+
+// The ways of taking a photo that came after the first three levels, whose photos stay as they
+// were.
+GeneratedPhoto generateTaken(int index, PhotoLevel level) {
+    Dice dice(unsigned(index) * 16u + unsigned(level) + 7919u);
+    const Conditions c = conditionsOf(level);
+    static const std::array<QString, 3> families{QStringLiteral("DejaVu Sans"),
+                                                 QStringLiteral("Liberation Sans"),
+                                                 QStringLiteral("Liberation Sans Narrow")};
+    const QString family = families[std::size_t(index) % families.size()];
+    GeneratedPhoto photo;
+    photo.number = numberFor(dice, dice.below(3) == 0, false);
+    photo.jpegQuality = c.quality;
+    if (level == PhotoLevel::Transparent) {
+        // Dark digits alone, cut out: the rest is transparent.
+        const QSize size(int(dice.between(500, 1400)), int(dice.between(160, 600)));
+        photo.image = QImage(size, QImage::Format_ARGB32);
+        photo.image.fill(Qt::transparent);
+        QPainter p(&photo.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        double height = dice.between(0.25, 0.6) * size.height();
+        const double wanted =
+            QFontMetricsF(fontFor(family, height, true)).horizontalAdvance(photo.number);
+        if (wanted > 0.9 * size.width())
+            height *= 0.9 * size.width() / wanted;
+        const QFont font = fontFor(family, height, true);
+        const double width = QFontMetricsF(font).horizontalAdvance(photo.number);
+        drawText(p, photo.number,
+                 QPointF(dice.between(0.02, 0.98) * (size.width() - width),
+                         height + dice.between(0.05, 0.9) * (size.height() - 1.3 * height)),
+                 font, QColor(dice.below(60), dice.below(60), dice.below(60)));
+        photo.format = "png";
+        return photo;
+    }
+    const QSize size = level == PhotoLevel::Far ? QSize(4000, 3000)
+                       : dice.below(4) == 0     ? QSize(1200, 1600)
+                                                : QSize(1600, 1067);
+    photo.image = QImage(size, QImage::Format_RGB32);
+    QRectF where;
+    {
+        QPainter p(&photo.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(size.width() / 2.0, size.height() / 2.0);
+        if (level == PhotoLevel::Oblique || level == PhotoLevel::Mast) {
+            // The side turned away from the camera, the near end larger.
+            const double turn = dice.between(15, 30) * (dice.below(2) == 0 ? 1 : -1);
+            QTransform perspective;
+            perspective.rotate(turn, Qt::YAxis);
+            p.setTransform(perspective, true);
+        }
+        p.rotate(dice.between(-c.tilt, c.tilt));
+        p.shear(dice.between(-c.skew, c.skew), 0);
+        p.translate(-size.width() / 2.0, -size.height() / 2.0);
+        Extras extras;
+        extras.logo = level == PhotoLevel::Logo;
+        where = drawScene(p, dice, size, c, photo.number, family, extras);
+        p.resetTransform();
+        if (level == PhotoLevel::Mast) {
+            // A mast in front, over one of the digits.
+            const double width = dice.between(0.25, 0.6) * where.height();
+            const double x = where.left() + dice.between(0.1, 0.9) * where.width();
+            QLinearGradient shade(x - width / 2, 0, x + width / 2, 0);
+            shade.setColorAt(0, QColor(70, 72, 70));
+            shade.setColorAt(0.4, QColor(120, 122, 118));
+            shade.setColorAt(1, QColor(55, 56, 55));
+            p.fillRect(QRectF(x - width / 2, 0, width, size.height()), shade);
+        }
+    }
+    cv::Mat view(photo.image.height(), photo.image.width(), CV_8UC4, photo.image.bits(),
+                 std::size_t(photo.image.bytesPerLine()));
+    cv::GaussianBlur(view, view, cv::Size(0, 0), dice.between(c.blurLow, c.blurHigh));
+    cv::Mat noise(view.size(), CV_16SC4);
+    cv::RNG rng(std::uint64_t(index) * 7919u + unsigned(level));
+    rng.fill(noise, cv::RNG::NORMAL, 0, c.noise);
+    cv::Mat noisy;
+    view.convertTo(noisy, CV_16SC4);
+    noisy += noise;
+    noisy.convertTo(view, CV_8UC4);
+    photo.image = photo.image.convertToFormat(QImage::Format_RGB888);
+    if (level == PhotoLevel::CloseUp) {
+        // A crop from a little around the number to a third of the photo, shown large as a
+        // phone shows a close-up.
+        const double h = where.height();
+        const QRectF crop = where.adjusted(-dice.between(0.1, 4) * h, -dice.between(0.1, 2) * h,
+                                           dice.between(0.1, 4) * h, dice.between(0.1, 2) * h);
+        photo.image = photo.image.copy(crop.toAlignedRect().intersected(photo.image.rect()));
+        const int wide = int(dice.between(600, 1800));
+        photo.image = photo.image.scaledToWidth(wide, Qt::SmoothTransformation);
+    }
+    return photo;
+}
+
+} // namespace
+
 GeneratedPhoto generatePhoto(int index, PhotoLevel level, bool wrongCheckDigit) {
+    if (level > PhotoLevel::Hard)
+        return generateTaken(index, level);
     Dice dice(unsigned(index) * 3u + unsigned(level) + 1u);
     const Conditions c = conditionsOf(level);
     const QSize size = dice.below(4) == 0 ? QSize(1200, 1600) : QSize(1600, 1067);

@@ -8,18 +8,23 @@
 namespace support {
 
 // Changes whenever the photos generated change, so that sets kept on disk are made anew.
-constexpr int kPhotoGeneratorVersion = 2;
+constexpr int kPhotoGeneratorVersion = 3;
 
-// How hard a photo is to read. Clear: level, sharp, the number large. Moderate: tilted up to 8°,
-// skewed, slightly blurred and noisy, JPEG-compressed. Hard: the number small, more blur,
-// noise and compression, glare and dirt.
-enum class PhotoLevel { Clear, Moderate, Hard };
+// How hard a photo is to read, and how it was taken. Clear: level, sharp, the number large.
+// Moderate: tilted up to 8°, skewed, slightly blurred and noisy, JPEG-compressed. Hard: the
+// number small, more blur, noise and compression, glare and dirt. The same as before for these
+// three; then: CloseUp, a crop around the number, which fills it up to the whole image;
+// Transparent, dark digits on a transparent PNG; Far, 12 megapixels with the number 18 to 36
+// pixels tall; Oblique, the side turned 15° to 30° away (in perspective); Mast, oblique with a
+// mast in front of one of the number's digits; Logo, the number's plate beside a DB logo.
+enum class PhotoLevel { Clear, Moderate, Hard, CloseUp, Transparent, Far, Oblique, Mast, Logo };
 QString levelName(PhotoLevel level);
 
 struct GeneratedPhoto {
     QImage image;
     QString number; // what is painted, in the program's form ("103 245-7", "91 80 6103 245-7")
     int jpegQuality = 90;
+    const char *format = "jpeg"; // "png" for a transparent one
 };
 
 // The photo of the given index: the same for the same index and level on every machine with
