@@ -37,13 +37,19 @@ bool dashBeforeCheckDigit(const LineRead &line, const std::vector<std::size_t> &
 
 // Whether the number's digits are of one height, as a number's are: a row that runs over a logo
 // or another plate beside the number is read with characters of other heights among them.
+// Seen obliquely, the height changes along the number, but little from one digit to the next.
 bool evenDigits(const LineRead &line, const std::vector<std::size_t> &places, std::size_t count) {
     if (line.height.size() != line.text.size() || places.size() < count)
         return true;
-    const auto [lowest, highest] = std::minmax_element(
-        places.begin(), places.begin() + long(count),
-        [&line](std::size_t a, std::size_t b) { return line.height[a] < line.height[b]; });
-    return line.height[*highest] <= 1.4f * line.height[*lowest];
+    float lowest = line.height[places[0]], highest = lowest;
+    for (std::size_t k = 1; k < count; ++k) {
+        const float a = line.height[places[k - 1]], b = line.height[places[k]];
+        if (std::max(a, b) > 1.35f * std::min(a, b))
+            return false;
+        lowest = std::min(lowest, b);
+        highest = std::max(highest, b);
+    }
+    return highest <= 2 * lowest;
 }
 
 LineNumber unevenRow(const number::Number &n) {

@@ -218,6 +218,22 @@ void blemish(QPainter &p, Dice &dice, const QSize &size) {
     }
 }
 
+// The camera's blur and noise, the noise the same for the same index and level.
+QImage throughTheCamera(QImage image, double blur, double noiseLevel, int index, PhotoLevel level) {
+    cv::Mat view(image.height(), image.width(), CV_8UC4, image.bits(),
+                 std::size_t(image.bytesPerLine()));
+    cv::GaussianBlur(view, view, cv::Size(0, 0), blur);
+    cv::Mat noise(view.size(), CV_16SC4);
+    cv::RNG rng(std::uint64_t(index) * 7919u + unsigned(level));
+    rng.fill(noise, cv::RNG::NORMAL, 0, noiseLevel);
+    cv::Mat noisy;
+    view.convertTo(noisy, CV_16SC4);
+    noisy += noise;
+    noisy.convertTo(view, CV_8UC4);
+    // Opaque again: the noise touched the alpha byte too.
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
 } // namespace
 
 QString levelName(PhotoLevel level) {
@@ -314,17 +330,8 @@ GeneratedPhoto generateTaken(int index, PhotoLevel level) {
             p.fillRect(QRectF(x - width / 2, 0, width, size.height()), shade);
         }
     }
-    cv::Mat view(photo.image.height(), photo.image.width(), CV_8UC4, photo.image.bits(),
-                 std::size_t(photo.image.bytesPerLine()));
-    cv::GaussianBlur(view, view, cv::Size(0, 0), dice.between(c.blurLow, c.blurHigh));
-    cv::Mat noise(view.size(), CV_16SC4);
-    cv::RNG rng(std::uint64_t(index) * 7919u + unsigned(level));
-    rng.fill(noise, cv::RNG::NORMAL, 0, c.noise);
-    cv::Mat noisy;
-    view.convertTo(noisy, CV_16SC4);
-    noisy += noise;
-    noisy.convertTo(view, CV_8UC4);
-    photo.image = photo.image.convertToFormat(QImage::Format_RGB888);
+    const double sigma = dice.between(c.blurLow, c.blurHigh);
+    photo.image = throughTheCamera(photo.image, sigma, c.noise, index, level);
     if (level == PhotoLevel::CloseUp) {
         // A crop from a little around the number to a third of the photo, shown large as a
         // phone shows a close-up.
@@ -367,19 +374,8 @@ GeneratedPhoto generatePhoto(int index, PhotoLevel level, bool wrongCheckDigit) 
         if (c.blemishes)
             blemish(p, dice, size);
     }
-    cv::Mat view(photo.image.height(), photo.image.width(), CV_8UC4, photo.image.bits(),
-                 std::size_t(photo.image.bytesPerLine()));
     const double sigma = dice.between(c.blurLow, c.blurHigh);
-    cv::GaussianBlur(view, view, cv::Size(0, 0), sigma);
-    cv::Mat noise(view.size(), CV_16SC4);
-    cv::RNG rng(std::uint64_t(index) * 7919u + unsigned(level));
-    rng.fill(noise, cv::RNG::NORMAL, 0, c.noise);
-    cv::Mat noisy;
-    view.convertTo(noisy, CV_16SC4);
-    noisy += noise;
-    noisy.convertTo(view, CV_8UC4);
-    // Opaque again: the noise touched the alpha byte too.
-    photo.image = photo.image.convertToFormat(QImage::Format_RGB888);
+    photo.image = throughTheCamera(photo.image, sigma, c.noise, index, level);
     return photo;
 }
 
