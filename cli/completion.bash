@@ -40,7 +40,7 @@ _loknummer() {
         elif [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--csv --jobs --help" -- "$cur"))
         else
-            COMPREPLY=($(compgen -f -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         fi
         ;;
     *)

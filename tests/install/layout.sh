@@ -53,12 +53,19 @@ done
 # The completion offers a file name with blanks whole, as one name.
 mkdir -p "$WORK/files"
 touch "$WORK/files/Meine Liste.txt" "$WORK/files/Meine Fotos.jpg"
-# shellcheck disable=SC2016 # expanded by the inner bash
-completed=$(cd "$WORK/files" && bash -c 'complete() { :; }; source "$1"
-    COMP_WORDS=(loknummer "$2" Meine); COMP_CWORD=2; _loknummer; printf "%s|" "${COMPREPLY[@]}"' \
-    sh "$stage/usr/share/bash-completion/completions/loknummer" check)
-[ "$completed" = "Meine Fotos.jpg|Meine Liste.txt|" ] || [ "$completed" = "Meine Liste.txt|Meine Fotos.jpg|" ] ||
-    fail "completion of Meine: $completed"
+# completed COMMAND WORD: what the completion offers for WORD after loknummer COMMAND.
+completed() {
+    # shellcheck disable=SC2016 # expanded by the inner bash
+    (cd "$WORK/files" && bash -c 'complete() { :; }; source "$1"
+        COMP_WORDS=(loknummer "$2" "$3"); COMP_CWORD=2; _loknummer; printf "%s|" "${COMPREPLY[@]}"' \
+        sh "$stage/usr/share/bash-completion/completions/loknummer" "$1" "$2")
+}
+for command in check foto; do
+    completed=$(completed "$command" Meine)
+    [ "$completed" = "Meine Fotos.jpg|Meine Liste.txt|" ] || [ "$completed" = "Meine Liste.txt|Meine Fotos.jpg|" ] ||
+        fail "completion of $command Meine: $completed"
+done
+[ "$(completed foto --jo)" = "--jobs|" ] || fail "completion of foto --jo: $(completed foto --jo)"
 
 mkdir -p "$WORK/home"
 help=$(HOME="$WORK/home" XDG_DATA_HOME= "$stage/usr/bin/loknumerator" --help)
