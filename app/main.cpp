@@ -3,6 +3,7 @@
 #include "hauptfenster.h"
 #include "historyfile.h"
 #include "installation.h"
+#include "textoutput.h"
 #include "translations.h"
 #include "version.h"
 
@@ -31,8 +32,9 @@ QString helpText(const QString &history) {
         .arg(QDir::toNativeSeparators(history));
 }
 
+// As the command line writes: UTF-8 to a file or a pipe, the characters to a Windows console.
 void print(FILE *stream, const QString &text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    text::writeText(stream, text.toStdString());
     std::fflush(stream);
 }
 

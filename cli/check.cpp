@@ -76,11 +76,11 @@ struct Tally {
     }
     void read(std::FILE *in, const std::string &name) {
         if (!readLines(in, [this](const Line &line) { check(line); }))
-            cannotRead(name, errno);
+            cannotRead(name, lastCause());
     }
-    void cannotRead(const std::string &name, int error) {
+    void cannotRead(const std::string &name, Cause cause) {
         flush();
-        fail(name + " kann nicht gelesen werden: " + readReason(error));
+        fail(name + " kann nicht gelesen werden: " + readReason(cause));
         unreadable = true;
     }
 };
@@ -97,12 +97,12 @@ bool looksLikePath(const std::string &arg) {
 void checkFile(Tally &tally, const std::string &path) {
     std::error_code error;
     if (std::filesystem::is_directory(std::filesystem::u8path(path), error)) {
-        tally.cannotRead(printable(path), EISDIR);
+        tally.cannotRead(printable(path), Cause{EISDIR});
         return;
     }
     std::FILE *in = openFile(path);
     if (!in) {
-        tally.cannotRead(printable(path), errno);
+        tally.cannotRead(printable(path), lastCause());
         return;
     }
     tally.read(in, printable(path));

@@ -55,11 +55,11 @@ struct Search {
             },
             kLongestText);
         if (!ok) {
-            // Writing what was found so far may change errno.
-            const int error = errno;
+            // Writing what was found so far may change errno and Windows' last error.
+            const Cause cause = lastCause();
             out(text);
             text.clear();
-            fail(name + " kann nicht gelesen werden: " + readReason(error));
+            fail(name + " kann nicht gelesen werden: " + readReason(cause));
             unreadable = true;
         }
     }
@@ -70,7 +70,7 @@ int runFind(const std::vector<std::string> &files, bool csv) {
     search.csv = csv;
     search.manyFiles = files.size() > 1;
     if (csv)
-        search.text = "Zeile;Nummer;EVN;Befund\n";
+        outCsvHeader("Zeile;Nummer;EVN;Befund\n");
     if (files.empty())
         search.read(stdin, "Die Standardeingabe");
     for (const std::string &file : files) {
@@ -80,7 +80,7 @@ int runFind(const std::vector<std::string> &files, bool csv) {
         }
         std::FILE *in = openFile(file);
         if (!in) {
-            fail(printable(file) + " kann nicht gelesen werden: " + readReason(errno));
+            fail(printable(file) + " kann nicht gelesen werden: " + readReason(lastCause()));
             search.unreadable = true;
             continue;
         }
@@ -106,7 +106,10 @@ void addFind(CLI::App &app, int &exitCode) {
         "files", "Dateien oder - (ohne: die Standardeingabe)",
         [csv](const std::vector<std::string> &files) { return runFind(files, *csv); }, exitCode,
         false);
-    find->add_flag("--csv", *csv, "Ausgabe als CSV: Zeile;Nummer;EVN;Befund");
+    find->add_flag(
+        "--csv", *csv,
+        "Ausgabe als CSV: Zeile;Nummer;EVN;Befund; in eine Datei mit UTF-8-Byte-Order-Mark "
+        "(für Excel)");
 }
 
 } // namespace cli

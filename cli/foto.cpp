@@ -43,7 +43,7 @@ int runFoto(const std::vector<std::string> &photos, bool csv, int readers) {
             error = errno;
     }
     fail("Fotos können nicht gelesen werden: das Programm loknummer-foto fehlt neben loknummer (" +
-         reason(error) + ")");
+         reason(Cause{error}) + ")");
     return kUsage;
 }
 #else
@@ -67,7 +67,10 @@ void addFoto(CLI::App &app, int &exitCode) {
             return runFoto(photos, *csv, *readers);
         },
         exitCode);
-    foto->add_flag("--csv", *csv, "Ausgabe als CSV: Datei;Nummer;EVN;Befund");
+    foto->add_flag(
+        "--csv", *csv,
+        "Ausgabe als CSV: Datei;Nummer;EVN;Befund; in eine Datei mit UTF-8-Byte-Order-Mark "
+        "(für Excel)");
     foto->add_option("-j,--jobs", *readers,
                      "So viele Fotos zugleich lesen (je etwa 100 MB Speicher); sonst eines je "
                      "Kern bis zu acht, so viele der freie Speicher erlaubt")

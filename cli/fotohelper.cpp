@@ -40,7 +40,7 @@ int runFoto(const std::vector<std::string> &given, bool csv, int readersAtOnce) 
     long long unreadable = 0;
     long long withoutNumber = 0;
     if (csv)
-        out("Datei;Nummer;EVN;Befund\n");
+        outCsvHeader("Datei;Nummer;EVN;Befund\n");
     // In the order of the files, each as soon as it and those before it are read.
     for (qsizetype i = 0; i < photos.size(); ++i) {
         const photo::PhotoFile file = reads.resultAt(int(i));

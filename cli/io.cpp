@@ -4,7 +4,9 @@
 
 #include "messages.h"
 #include "textfile.h"
+#include "textoutput.h"
 #include "utf8.h"
+#include "windowsreason.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +17,8 @@
 #include <memory>
 #include <optional>
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #endif
 
@@ -23,68 +27,86 @@ namespace cli {
 namespace {
 
 #ifdef _WIN32
-// The console that handle writes to, if it writes to one: there text goes as UTF-16 through
-// WriteConsoleW, since the C library would encode UTF-8 a second time.
-HANDLE consoleOf(DWORD which) {
-    const HANDLE handle = GetStdHandle(which);
-    DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
-}
-
-bool writeConsole(HANDLE console, std::string_view text) {
-    if (text.empty())
-        return true;
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring wide(std::size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), size);
-    DWORD written = 0;
-    return WriteConsoleW(console, wide.data(), DWORD(wide.size()), &written, nullptr) != 0;
+// Windows' code for a C library error that came without one of Windows' own.
+unsigned long windowsCodeOf(int error) {
+    switch (error) {
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+        return ERROR_ACCESS_DENIED;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case ENOSPC:
+        return ERROR_DISK_FULL;
+    case EPIPE:
+        return ERROR_NO_DATA;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
 }
 #endif
+
+// The cause of a failed write, with a cause where the system named none.
+Cause writeFailure() {
+    Cause cause = lastCause();
+    if (cause.error == 0)
+        cause.error = EIO;
+    return cause;
+}
 
 } // namespace
 
-void out(std::string_view text) {
+Cause lastCause() {
 #ifdef _WIN32
-    static const HANDLE console = consoleOf(STD_OUTPUT_HANDLE);
-    if (console) {
-        if (!writeConsole(console, text))
-            throw OutputFailed{EIO};
-        return;
-    }
+    return {errno, GetLastError()};
+#else
+    return {errno, 0};
 #endif
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::ferror(stdout))
-        throw OutputFailed{errno != 0 ? errno : EIO};
+}
+
+void out(std::string_view text) {
+    if (!text::writeText(stdout, text))
+        throw OutputFailed{writeFailure()};
 }
 
 void finishOutput() {
     errno = 0;
+#ifdef _WIN32
+    SetLastError(0);
+#endif
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        throw OutputFailed{errno != 0 ? errno : EIO};
+        throw OutputFailed{writeFailure()};
 }
 
 void err(std::string_view text) {
-#ifdef _WIN32
     // Where the console does not take it, the message still goes to the stream: it is the only
     // word the user gets of what went wrong.
-    static const HANDLE console = consoleOf(STD_ERROR_HANDLE);
-    if (console && writeConsole(console, text))
-        return;
-#endif
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    if (!text::writeText(stderr, text) && text::writesToConsole(stderr))
+        std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 void fail(const std::string &message) {
     err("loknummer: " + message + '\n');
 }
 
-std::string reason(int error) {
-    return std::strerror(error);
+std::string reason(Cause cause) {
+#ifdef _WIN32
+    return text::windowsReason(cause.windows != 0 ? cause.windows : windowsCodeOf(cause.error));
+#else
+    return std::strerror(cause.error);
+#endif
 }
 
-std::string readReason(int error) {
-    return error == EISDIR ? std::string("ist ein Ordner") : reason(error);
+void outCsvHeader(std::string_view header) {
+    if (text::startsAFile(stdout))
+        out(text::kUtf8ByteOrderMark);
+    out(header);
+}
+
+std::string readReason(Cause cause) {
+    return cause.error == EISDIR ? std::string("ist ein Ordner") : reason(cause);
 }
 
 int runToTheEnd(const std::function<int()> &work) {
@@ -93,7 +115,7 @@ int runToTheEnd(const std::function<int()> &work) {
         finishOutput();
         return code;
     } catch (const OutputFailed &e) {
-        fail("Ausgabe kann nicht geschrieben werden: " + reason(e.error));
+        fail("Ausgabe kann nicht geschrieben werden: " + reason(e.cause));
         return kUsage;
     }
 }
@@ -185,7 +207,22 @@ number::Parsed parseAny(const std::string &text) {
 
 std::FILE *openFile(const std::string &path) {
 #ifdef _WIN32
-    return _wfopen(std::filesystem::u8path(path).wstring().c_str(), L"rb");
+    // Through CreateFileW, which tells Windows' own reason (a file that another program holds
+    // open, say); others may go on writing and renaming it.
+    const HANDLE handle = CreateFileW(std::filesystem::u8path(path).wstring().c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd == -1) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE *file = _fdopen(fd, "rb");
+    if (!file)
+        _close(fd);
+    return file;
 #else
     return std::fopen(path.c_str(), "rb");
 #endif
@@ -345,6 +382,9 @@ bool readLines(std::FILE *in, const std::function<void(const Line &)> &take, std
     bool first = true;
     for (;;) {
         errno = 0;
+#ifdef _WIN32
+        SetLastError(0);
+#endif
         const std::size_t got = std::fread(block.data(), 1, block.size(), in);
         std::string_view bytes(block.data(), got);
         if (first) {

@@ -22,10 +22,19 @@ namespace cli {
 constexpr int kWrong = 1; // some input is not a valid number: a wrong check digit, or no number;
 constexpr int kUsage = 2; // a usage error, or input or output that cannot be read or written.
 
+// What made a system call fail: errno, and on Windows the system's own error code, where it
+// gave one.
+struct Cause {
+    int error = 0;             // errno
+    unsigned long windows = 0; // GetLastError(), on Windows
+};
+// The cause of the system call that has just failed.
+Cause lastCause();
+
 // Thrown at the first write to standard output that fails (a full disk, a closed pipe or
 // stream): the work stops, main reports it and ends with kUsage.
 struct OutputFailed {
-    int error; // errno
+    Cause cause;
 };
 // Writes text to standard output: as UTF-8 bytes where it goes to a file or a pipe, as the
 // characters themselves to a Windows console. Throws OutputFailed.
@@ -36,10 +45,15 @@ void finishOutput();
 void err(std::string_view text);
 // "loknummer: message" on standard error.
 void fail(const std::string &message);
-// The system's reason for errno value error, in the user's language where the system has it.
-std::string reason(int error);
+// The system's reason for a failure, in the user's language: on Windows in Windows' own words
+// for its error code (the C library there knows English alone).
+std::string reason(Cause cause);
+// Writes the header line of a CSV to standard output, after a UTF-8 byte order mark where the
+// output starts a file, so that Windows' spreadsheets read its umlauts right; a console or a
+// pipe gets the header alone.
+void outCsvHeader(std::string_view header);
 // Why an input could not be read: a folder is named as one, any other reason is the system's.
-std::string readReason(int error);
+std::string readReason(Cause cause);
 // The exit code of work, its output sent on; a write that fails (OutputFailed) ends it with a
 // message and kUsage.
 int runToTheEnd(const std::function<int()> &work);
@@ -73,7 +87,8 @@ std::string csvField(const std::string &value);
 // A number as given, or Baureihe and Ordnungsnummer alone with the check digit computed.
 number::Parsed parseAny(const std::string &text);
 
-// Opens a file named in UTF-8 (on Windows through its UTF-16 name) for reading.
+// Opens a file named in UTF-8 (on Windows through its UTF-16 name) for reading; lastCause()
+// tells why it could not.
 std::FILE *openFile(const std::string &path);
 
 // Longer than any way of writing a number: a line beyond it is not held, only counted.
@@ -87,7 +102,7 @@ struct Line {
 // One line after another to take, read in blocks of bounded size as the window reads a file
 // (CR, LF and CR LF each end a line; UTF-8 with or without byte order mark, UTF-16 and UTF-32
 // with one; a line that is not UTF-8 is Windows-1252), blank lines skipped. Of a line longer
-// than longest bytes only its beginning is held. False when the file cannot be read (errno
+// than longest bytes only its beginning is held. False when the file cannot be read (lastCause()
 // tells why).
 bool readLines(std::FILE *in, const std::function<void(const Line &)> &take,
                std::size_t longest = kLongestLine);

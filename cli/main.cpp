@@ -151,14 +151,39 @@ int run(int argc, char **argv) {
     return runGroups(groups);
 }
 
+#ifdef _WIN32
+// The console's input code page as the program found it. Lines typed into the console are read
+// as UTF-8 while it runs (its output goes as characters, whatever the code page); the console
+// gets its own back when the program ends, by Ctrl+C or a closed window too.
+UINT foundInputCodePage = 0;
+
+void restoreConsole() {
+    if (foundInputCodePage != 0)
+        SetConsoleCP(foundInputCodePage);
+}
+
+BOOL WINAPI onConsoleEnd(DWORD) {
+    restoreConsole();
+    return FALSE;
+}
+#endif
+
 } // namespace
 } // namespace cli
 
 int main(int argc, char **argv) {
 #ifdef _WIN32
-    SetConsoleOutputCP(CP_UTF8);
-    SetConsoleCP(CP_UTF8);
+    cli::foundInputCodePage = GetConsoleCP();
+    if (cli::foundInputCodePage == CP_UTF8)
+        cli::foundInputCodePage = 0;
+    if (cli::foundInputCodePage != 0) {
+        SetConsoleCtrlHandler(cli::onConsoleEnd, TRUE);
+        SetConsoleCP(CP_UTF8);
+    }
     _setmode(_fileno(stdin), _O_BINARY);
+    const int code = cli::runToTheEnd([&] { return cli::run(argc, argv); });
+    cli::restoreConsole();
+    return code;
 #else
     // The system's reasons for file errors in the user's language; numbers as the program
     // writes them.

@@ -49,6 +49,10 @@ private slots:
     void germanThroughout_data();
     void germanThroughout();
     void umlautsInAWindowsConsole();
+    void consoleCodePageStaysAsFound();
+    void windowsReasonsInTheUsersLanguage();
+    void csvToAFileStartsWithAByteOrderMark_data();
+    void csvToAFileStartsWithAByteOrderMark();
     void findInAnyText_data();
     void findInAnyText();
     void photos();
@@ -502,6 +506,121 @@ void TestCli::umlautsInAWindowsConsole() {
     // The console shows the tab as blanks.
     QVERIFY2(shown.contains("g\xc3\xbcltig"), shown.constData());
     QVERIFY2(!shown.contains("g\xc3\x83\xc2\xbc"), shown.constData());
+}
+
+// The console's code page is the one it had before the program ran (the program's output goes
+// to it as characters whatever it is).
+void TestCli::consoleCodePageStaysAsFound() {
+    if (!underWine())
+        QSKIP("a Windows console is for the Windows build under Wine");
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("script (util-linux) is needed for a console");
+    const QString copy = m_dir.filePath(QStringLiteral("loknummer.exe"));
+    if (!QFileInfo::exists(copy))
+        QVERIFY(QFile::copy(m_program, copy));
+    QFile batch(m_dir.filePath(QStringLiteral("codepage.bat")));
+    QVERIFY(batch.open(QIODevice::WriteOnly));
+    batch.write("@echo off\r\nchcp > vorher.txt\r\nloknummer.exe 103 245\r\n"
+                "loknummer.exe check fehlt.txt\r\nchcp > nachher.txt\r\n");
+    batch.close();
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    p.setProcessEnvironment(environment);
+    p.start(script, {QStringLiteral("-qfc"), m_runner + QStringLiteral(" cmd /c codepage.bat"),
+                     QStringLiteral("/dev/null")});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray shown = p.readAllStandardOutput();
+    QVERIFY2(shown.contains("103 245-7"), shown.constData());
+    QFile before(m_dir.filePath(QStringLiteral("vorher.txt")));
+    QFile after(m_dir.filePath(QStringLiteral("nachher.txt")));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray found = before.readAll().trimmed();
+    QVERIFY2(!found.isEmpty() && !found.contains("65001"), found.constData());
+    QCOMPARE(after.readAll().trimmed(), found);
+}
+
+// On Windows the reasons are Windows' own, in the user's language (not the C library's
+// English), and a file that another program holds open is named as such.
+void TestCli::windowsReasonsInTheUsersLanguage() {
+    if (!underWine())
+        QSKIP("Windows' reasons are for the Windows build under Wine");
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    p.setProcessEnvironment(environment);
+    p.start(m_runner, {m_program, QStringLiteral("check"), QStringLiteral("fehlt.txt")});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray said = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 2);
+    // Wine's German for ERROR_FILE_NOT_FOUND.
+    QVERIFY2(said.contains("fehlt.txt kann nicht gelesen werden: Datei nicht gefunden"),
+             said.constData());
+
+    // A file that another Windows program holds open without sharing it.
+    const QString holder = qEnvironmentVariable("LOK_HOLDOPEN_EXE");
+    if (!QFileInfo::exists(holder))
+        QSKIP("lok_holdopen.exe is missing (the Windows build in build-windows-gui makes it)");
+    const QString copy = m_dir.filePath(QStringLiteral("loknummer.exe"));
+    if (!QFileInfo::exists(copy))
+        QVERIFY(QFile::copy(m_program, copy));
+    p.start(m_runner, {holder, QStringLiteral("offen.txt"), QStringLiteral("loknummer.exe"),
+                       QStringLiteral("check"), QStringLiteral("offen.txt")});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray busy = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(busy.contains("offen.txt kann nicht gelesen werden: Die Datei wird von einem anderen "
+                           "Programm verwendet"),
+             busy.constData());
+}
+
+// A CSV that goes into a file starts with UTF-8's byte order mark, so that a German Excel
+// reads its umlauts; one that goes to a pipe, or is appended to a file, has none. The help says
+// so.
+void TestCli::csvToAFileStartsWithAByteOrderMark_data() {
+    QTest::addColumn<bool>("append");
+    QTest::newRow("a new file") << false;
+    QTest::newRow("appended to a file") << true;
+}
+
+void TestCli::csvToAFileStartsWithAByteOrderMark() {
+    QFETCH(bool, append);
+    const QString path = m_dir.filePath(QStringLiteral("liste.csv"));
+    QFile::remove(path);
+    const QByteArray before = append ? QByteArray("alt\n") : QByteArray();
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.setStandardOutputFile(path, append ? QIODevice::Append : QIODevice::Truncate);
+    const QStringList arguments{QStringLiteral("find"), QStringLiteral("--csv"),
+                                QStringLiteral("-")};
+    if (underWine())
+        p.start(m_runner, QStringList{m_program} + arguments);
+    else
+        p.start(m_program, arguments);
+    QVERIFY(p.waitForStarted(10000));
+    p.write("Gesehen in K\xc3\xb6ln: 103 245-7\n");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll().replace("\r\n", "\n");
+    const QByteArray csv("Zeile;Nummer;EVN;Befund\n1;103 245-7;91 80 6103 245-7;g\xc3\xbcltig\n");
+    QCOMPARE(written, before + (append ? QByteArray() : QByteArray("\xef\xbb\xbf")) + csv);
+    // To a pipe: no mark.
+    const Run piped = run(arguments, "103 245-7\n");
+    QVERIFY2(piped.out.startsWith("Zeile;"), piped.out.constData());
+    const Run help = run({QStringLiteral("find"), QStringLiteral("--help")});
+    QVERIFY2(help.out.contains("in eine Datei mit UTF-8-Byte-Order-Mark"), help.out.constData());
 }
 
 // Numbers in a forum post: each with its line, its normal form and the verdict; dates, phone
