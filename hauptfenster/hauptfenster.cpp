@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListView>
 #include <QLocale>
@@ -559,7 +560,9 @@ void TForm1::exportList() {
     const QString chosen = dialog->selectedFiles().value(0);
     if (chosen.isEmpty())
         return;
-    // The next export starts where this one went.
+    // The next export starts where this one went: in its folder (Windows' own dialog takes only
+    // the name from selectFile), with its name.
+    dialog->setDirectory(QFileInfo(chosen).absolutePath());
     dialog->selectFile(chosen);
     try {
         writeNewFile(chosen, m_model->list().toFileContent());

@@ -38,6 +38,7 @@ private slots:
     void exportRefusesExistingFile_data();
     void exportRefusesExistingFile();
     void secondExportOffersLastNameAndIsRefused();
+    void secondExportStartsInTheLastFolder();
     void exportCancelledWritesNothing();
     void exportWriteFailureLeavesNoFile();
     void clearEmptiesListAndFile_data();
@@ -188,6 +189,27 @@ void TestListActions::secondExportOffersLastNameAndIsRefused() {
     QVERIFY(m_modal->boxes.first().text.startsWith(
         QStringLiteral("Die Datei existiert bereits. Überschreiben ist nicht möglich.")));
     QCOMPARE(bytesOf(target), QByteArray("103 245-7\r\n"));
+}
+
+// After an export into another folder the next one opens there, and a bare name typed into it
+// lands there too, not beside the program.
+void TestListActions::secondExportStartsInTheLastFolder() {
+    start("103 245-7\r\n");
+    const QString folder = m_dir->filePath(QStringLiteral("Eigene Dateien"));
+    QVERIFY(QDir().mkpath(folder));
+    m_modal->fileNames = QStringList{folder + QStringLiteral("/Bären Liste.txt")};
+    trigger("Button2");
+    QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'|')));
+
+    m_modal->fileNames = QStringList{QStringLiteral("Zweite Liste")};
+    trigger("Button2");
+    QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'|')));
+    QCOMPARE(m_modal->offeredFolders.last(), QDir(folder).absolutePath());
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{"Bären Liste.txt", "Zweite Liste.txt"}));
+    QCOMPARE(bytesOf(folder + QStringLiteral("/Zweite Liste.txt")), QByteArray("103 245-7\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
 }
 
 void TestListActions::exportCancelledWritesNothing() {

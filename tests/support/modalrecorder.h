@@ -33,6 +33,8 @@ public:
     QStringList fileNames;
     // What a save dialog showed each time it was opened: its selected file before the answer.
     QStringList offeredFiles;
+    // And the folder it opened in.
+    QStringList offeredFolders;
     QFileDialog *lastFileDialog = nullptr;
     std::function<int(QDialog *)> otherDialog;
 
@@ -56,6 +58,7 @@ private:
         if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
             lastFileDialog = files;
             offeredFiles.append(files->selectedFiles().value(0));
+            offeredFolders.append(files->directory().absolutePath());
             if (fileNames.isEmpty())
                 return QDialog::Rejected;
             files->selectFile(fileNames.takeFirst());
