@@ -62,11 +62,11 @@ bool canKeepHistoryAt(const QString &path) {
 } // namespace
 
 QString HistoryFile::ofThisInstallation() {
-    return kPortable ? portablePlace(besideExecutable(), inUserData()) : inUserData();
+    return isPortableCopy() ? portablePlace(besideExecutable(), inUserData()) : inUserData();
 }
 
 HistoryFile::Place HistoryFile::settleForThisInstallation() {
-    if (kPortable)
+    if (isPortableCopy())
         return settlePortable(besideExecutable(), inUserData());
     // A system-wide copy keeps the history in the user's data folder, made when first needed.
     const QString path = inUserData();

@@ -9,13 +9,14 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
                 fonts-liberation libcli11-dev qt6-translations-l10n
                 pkg-config libtesseract-dev tesseract-ocr-eng libopencv-imgproc-dev)
 
-# Cross-building the command line for Windows and running it there: mingw-w64 and Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core)
+# Cross-building the command line for Windows and running it there: mingw-w64 and Wine; wixl
+# builds the Windows installer.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl)
 
 # build_windows: the Windows build of loknummer in build-windows/, its zip in build/dist/; and,
 # with a static Qt for Windows (qt_windows), the window loknumerator.exe in build-windows-gui/
-# with the program's zip (both executables, the licence, LIESMICH.txt) in build/dist/, and the
-# test suites that run under Wine (ctest --test-dir build-windows-gui).
+# with the program's zip (both executables, the licence, LIESMICH.txt) and its installer (.msi)
+# in build/dist/, and the test suites that run under Wine (ctest --test-dir build-windows-gui).
 build_windows() {
     build_in "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
         -DLOKNUMERATOR_CLI_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" >/dev/null

@@ -2,9 +2,10 @@
 # The Windows window, loknumerator.exe, under Wine in Xvfb, as a Windows user meets it: it starts
 # beside a history that Windows' own editor saved ("ANSI", Windows-1252), a calculation stores
 # the number sorted into that file and keeps the hand-written line byte for byte, the list is
-# exported through Windows' own save dialog to a new file and never over an existing one, it is
-# printed on Wine's printer (the machine's default CUPS queue) where there is one, and the about
-# window opens and closes. $1 is the folder of the Windows build.
+# exported through Windows' own save dialog to a new file and never over an existing one, the
+# next export opens where the last one went, it is printed on Wine's printer (the machine's
+# default CUPS queue) where there is one, and the about window opens and closes. $1 is the
+# folder of the Windows build.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/winelib.sh"
 
@@ -27,7 +28,7 @@ list='103 245-7\r\n110 001-5\r\n218 001-6\r\nBw B\374ren\r\n'
 wait_for_content "$dir/Statistik.log" "$list"
 
 # "Exportieren": Windows' save dialog (Wine's), a name typed as a Windows user would, Enter.
-# export_to NAME: exports the list as Z:...\NAME from the dialog.
+# export_to NAME: exports the list as NAME, typed into the dialog's name field.
 export_to() {
     click "$main" 300 401
     click "$main" 523 251
@@ -45,14 +46,15 @@ export_to() {
     click "$dialog" 380 $((height - 40))
     click "$dialog" 380 $((height - 40))
     xdotool key ctrl+a
-    xdotool type --delay 20 "Z:${WORK//\//\\}\\$1"
+    xdotool type --delay 20 "$1"
     xdotool key Return
 }
-export_to Liste
+work="Z:${WORK//\//\\}"
+export_to "$work\\Liste"
 wait_for_content "$WORK/Liste.txt" "$list"
 # Once more to that name: refused with the program's error box, and the file stays as it is.
 printf 'alt\r\n' >"$WORK/Liste.txt"
-export_to Liste.txt
+export_to "$work\\Liste.txt"
 box=""
 for _ in $(seq 100); do
     for id in $(xdotool search --onlyvisible --name '^Loknumerator$' 2>/dev/null || true); do
@@ -66,6 +68,13 @@ sleep 0.5
 xdotool key Return
 wait_for_content "$WORK/Liste.txt" 'alt\r\n'
 [ "$(find "$WORK" -maxdepth 1 -name '*Liste*' | wc -l)" -eq 1 ] || fail "left beside the export: $(ls -A "$WORK")"
+# Into another folder, then a bare name: the dialog opens where the last export went (Windows'
+# dialog takes only the name from the program), and the second list lands there too.
+mkdir "$WORK/Eigene Dateien"
+export_to "$work\\Eigene Dateien\\Bären Liste"
+wait_for_content "$WORK/Eigene Dateien/Bären Liste.txt" "$list"
+export_to "Zweite Liste"
+wait_for_content "$WORK/Eigene Dateien/Zweite Liste.txt" "$list"
 
 # "Drucken" on Wine's printer: the CUPS default queue, where the machine has one as a PDF queue.
 if lpstat -d 2>/dev/null | grep -q ': PDF$'; then
