@@ -15,8 +15,13 @@ namespace text {
 namespace {
 
 #ifdef _WIN32
-// The Windows handle of stream.
+// The Windows handle of stream, standard output's and standard error's from the system (which
+// has none where the program was started without them).
 HANDLE handleOf(std::FILE *stream) {
+    if (stream == stdout)
+        return GetStdHandle(STD_OUTPUT_HANDLE);
+    if (stream == stderr)
+        return GetStdHandle(STD_ERROR_HANDLE);
     return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
@@ -25,7 +30,8 @@ HANDLE handleOf(std::FILE *stream) {
 HANDLE consoleOf(std::FILE *stream) {
     const HANDLE handle = handleOf(stream);
     DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+    return handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle
+                                                                                     : nullptr;
 }
 
 bool writeConsole(HANDLE console, std::string_view text) {
@@ -67,7 +73,7 @@ bool startsAFile(std::FILE *stream) {
 #ifdef _WIN32
     const HANDLE handle = handleOf(stream);
     LARGE_INTEGER size{};
-    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+    return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
            GetFileSizeEx(handle, &size) && size.QuadPart == 0;
 #else
     struct stat status {};
