@@ -2,7 +2,10 @@
 // stay the system's, in the user's language.
 #include "errortexts.h"
 
+#include "windowsreason.h"
+
 #include <QDir>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -49,10 +52,25 @@ QString reasonOf(int osError) {
 }
 
 QString reasonOf(const std::error_code &error) {
+#ifdef Q_OS_WIN
+    // The C runtime words Windows' errors in English only; Windows itself in the user's language.
+    if (error.category() == std::system_category())
+        if (const std::string words = text::windowsReason(unsigned(error.value())); !words.empty())
+            return QString::fromStdString(words);
+#endif
     return QString::fromLocal8Bit(error.message().c_str());
 }
 
 namespace reason {
+
+QString isFolder() {
+#ifdef Q_OS_UNIX
+    return reasonOf(EISDIR);
+#else
+    // The C runtime's words for it are English only.
+    return QStringLiteral("Es ist ein Ordner, keine Datei");
+#endif
+}
 
 QString isDevice() {
     return QStringLiteral("Es ist ein Gerät, keine Datei");

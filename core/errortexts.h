@@ -23,6 +23,7 @@ QString reasonOf(const std::error_code &error);
 // The program's own reasons, for what the system has no words.
 namespace reason {
 
+QString isFolder();
 QString isDevice();
 QString isFifo();
 QString isNoFile();

@@ -265,17 +265,19 @@ bool HistoryList::insertNumbers(QByteArrayView added) {
     for (qsizetype at = 0; at < added.size(); at += kLine)
         if (!isNumber(added.data() + at) || added[at + 9] != '\r' || added[at + 10] != '\n')
             return false;
-    const char *const lines = added.data();
+    const auto numberAt = [this](Entry e) {
+        return QByteArrayView(m_buffer).sliced(qsizetype(e), 9);
+    };
     for (qsizetype at = 0; at < added.size(); at += kLine) {
-        const char *const line = lines + at;
-        const auto place = std::lower_bound(
-            m_entries.begin(), m_entries.end(), line, [this](Entry e, const char *n) {
-                return compareNumbers(m_buffer.constData() + e, n) < 0;
-            });
-        if (place != m_entries.end() && compareNumbers(m_buffer.constData() + *place, line) == 0)
+        const QByteArrayView line = added.sliced(at, kLine);
+        const QByteArrayView number = line.first(9);
+        const auto place =
+            std::lower_bound(m_entries.begin(), m_entries.end(), number,
+                             [&](Entry e, QByteArrayView n) { return numberAt(e).compare(n) < 0; });
+        if (place != m_entries.end() && numberAt(*place) == number)
             continue;
         const Entry offset = place == m_entries.end() ? Entry(m_buffer.size()) : *place;
-        m_buffer.insert(qsizetype(offset), QByteArrayView(line, kLine));
+        m_buffer.insert(qsizetype(offset), line);
         for (auto later = place; later != m_entries.end(); ++later)
             *later += Entry(kLine);
         m_entries.insert(place, offset);

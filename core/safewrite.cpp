@@ -74,6 +74,12 @@ std::error_code moveFile(const std::filesystem::path &from, const std::filesyste
 } // namespace
 
 QString systemReason(const QFileDevice &file, int osError) {
+#ifdef Q_OS_WIN
+    // Qt words a failed file operation from Windows' own error, in the user's language; the C
+    // runtime's errno only in English.
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+#endif
     return osError != 0 ? reasonOf(osError) : file.errorString();
 }
 

@@ -35,7 +35,7 @@ std::optional<QString> notAPlainFile(const QString &real) {
     if (::stat(QFile::encodeName(real).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return std::nullopt;
     if (S_ISDIR(st.st_mode))
-        return reasonOf(EISDIR);
+        return reason::isFolder();
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
         return reason::isDevice();
     if (S_ISFIFO(st.st_mode))
@@ -45,7 +45,7 @@ std::optional<QString> notAPlainFile(const QString &real) {
     const QFileInfo info(real);
     if (!info.exists() || info.isFile())
         return std::nullopt;
-    return info.isDir() ? reasonOf(EISDIR) : reason::isNoFile();
+    return info.isDir() ? reason::isFolder() : reason::isNoFile();
 #endif
 }
 

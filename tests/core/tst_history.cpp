@@ -498,7 +498,7 @@ void TestHistory::readFailureNamesFileAndReason() {
         QFAIL("no file error");
     } catch (const FileError &e) {
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(path())), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(support::systemReason(EISDIR)), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason::isFolder()), qPrintable(e.message()));
     }
     QVERIFY(target.isEmpty());
 }

@@ -140,9 +140,8 @@ void TestUserFile::noPlainFileIsLeftAlone_data() {
     for (const char *kind : {"device", "link to a device", "FIFO", "link to a FIFO", "folder"})
         QTest::newRow(kind) << QString::fromLatin1(kind)
                             << (QByteArray(kind).endsWith("device") ? reason::isDevice()
-                                : QByteArray(kind).endsWith("FIFO")
-                                    ? reason::isFifo()
-                                    : support::systemReason(EISDIR));
+                                : QByteArray(kind).endsWith("FIFO") ? reason::isFifo()
+                                                                    : reason::isFolder());
     QTest::newRow("link to a missing file")
         << QStringLiteral("dangling link") << support::systemReason(ENOENT);
 }

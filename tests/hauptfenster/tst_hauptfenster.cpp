@@ -2,6 +2,7 @@
 #include "checkdigit.h"
 #include "dialogs.h"
 #include "errorboundary.h"
+#include "errortexts.h"
 #include "mainwindowtest.h"
 #include "numberlines.h"
 #include "systemreason.h"
@@ -524,7 +525,7 @@ void TestHauptfenster::rewriteFailureAfterCalculation() {
     QCOMPARE(m_modal->boxes.size(), 1);
     QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
     QVERIFY(m_modal->boxes.first().text.contains(QDir::toNativeSeparators(m_path)));
-    QVERIFY(m_modal->boxes.first().text.contains(support::systemReason(EISDIR)));
+    QVERIFY(m_modal->boxes.first().text.contains(reason::isFolder()));
     QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("103 245-7"));
     QCOMPARE(listed(), QStringList{QStringLiteral("218 001-6")});
     QCOMPARE(countPanel(), QStringLiteral("1 gespeicherte Loknummer"));

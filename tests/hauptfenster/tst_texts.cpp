@@ -43,6 +43,9 @@ void TestTexts::germanWhole_data() {
     row("device", reason::isDevice(), "Es ist ein Gerät, keine Datei");
     row("FIFO", reason::isFifo(), "Es ist eine benannte Pipe (FIFO), keine Datei");
     row("no file", reason::isNoFile(), "Es ist keine Datei");
+#ifndef Q_OS_UNIX
+    row("folder", reason::isFolder(), "Es ist ein Ordner, keine Datei");
+#endif
     row("folder gone", reason::folderGone(QStringLiteral("/Stick")),
         "Der Ordner \"/Stick\" existiert nicht mehr");
     row("too large", reason::tooLarge(), "Die Liste ist größer als 4 GiB");
