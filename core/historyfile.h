@@ -13,6 +13,7 @@
 class HistoryFile {
 public:
     explicit HistoryFile(QString path);
+    const QString &path() const { return m_path; }
     // Statistik.log in the directory of the running executable.
     static QString besideExecutable();
     // Statistik.log in the user's data folder for the program (~/.local/share/Loknumerator,

@@ -5,6 +5,7 @@
 #include "filesizelimit.h"
 #include "historyfile.h"
 #include "historyorder.h"
+#include "historyundo.h"
 #include "numberlines.h"
 #include "programtexts.h"
 #include "safewrite.h"
@@ -100,6 +101,10 @@ private slots:
     void reloadAfterCalculationTakesTheFileAsItIs();
     void handEditedBytesSurvive();
     void clearLeavesEmptyFile();
+    void undoOfClearWritesEveryByteBack_data();
+    void undoOfClearWritesEveryByteBack();
+    void undoKeepsNumbersAddedSinceTheClear();
+    void failedUndoCanBeTriedAgain();
 
     void readFailureNamesFileAndReason();
     void writeFailureKeepsOldFile_data();
@@ -488,6 +493,99 @@ void TestHistory::clearLeavesEmptyFile() {
     QVERIFY(QFileInfo::exists(path()));
     QCOMPARE(QFileInfo(path()).size(), 0);
     QVERIFY(history.ReadHistory().isEmpty());
+}
+
+void TestHistory::undoOfClearWritesEveryByteBack_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("numbers") << QByteArray("103 245-7\r\n218 001-6\r\n");
+    QTest::newRow("hand-written lines, unsorted, twice, no last break")
+        << QByteArray("M\xfcller 1\n\n218 001-6\r103 245-7\r\n\xc3\x9c"
+                      "bung\r\n103 245-7\r\n  Notiz \t");
+    QTest::newRow("UTF-8 byte order mark, DOS end-of-file mark")
+        << QByteArray("\xef\xbb\xbf"
+                      "103 245-7\r\nSchn\xc3\xa9"
+                      "e\r\n\x1a");
+    QTest::newRow("UTF-16 with its byte order mark")
+        << QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(
+               QStringLiteral("218 001-6\r\nLok \u00fc\r\n")));
+    QTest::newRow("blank lines only") << QByteArray("\r\n\r\n");
+    QTest::newRow("no file") << QByteArray();
+}
+
+// The undo writes back exactly what the file held before the clear, and the list is read from it
+// as at the start; afterwards there is nothing more to take back.
+void TestHistory::undoOfClearWritesEveryByteBack() {
+    QFETCH(QByteArray, before);
+    if (!before.isNull())
+        support::writeBytes(path(), before);
+    const HistoryFile history(path());
+    HistoryList target = history.ReadHistory();
+    const Entries shown = target.entries();
+    HistoryUndo undo;
+    undo.ClearHistory(history, target);
+    QVERIFY(target.isEmpty());
+    QCOMPARE(QFileInfo(path()).size(), 0);
+    QCOMPARE(undo.canUndo(), !before.isEmpty());
+    if (before.isEmpty())
+        return;
+
+    undo.undo(history, target);
+    QCOMPARE(support::readBytes(path()), before);
+    QCOMPARE(target.entries(), shown);
+    QVERIFY(!undo.canUndo());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
+}
+
+// Another copy of the program on the same history may have stored a number since the clear: the
+// undo keeps it, after the bytes of before.
+void TestHistory::undoKeepsNumbersAddedSinceTheClear() {
+    const QByteArray before("218 001-6\r\nNotiz ohne Zeilenende");
+    support::writeBytes(path(), before);
+    const HistoryFile history(path());
+    HistoryList target = history.ReadHistory();
+    HistoryUndo undo;
+    undo.ClearHistory(history, target);
+    HistoryFile(path()).AppendToHistory(QStringLiteral("103 245-7"));
+    undo.undo(history, target);
+    QCOMPARE(support::readBytes(path()), before + "\r\n103 245-7\r\n");
+    QCOMPARE(target.entries(), (Entries{"103 245-7", "218 001-6", "Notiz ohne Zeilenende"}));
+}
+
+// A rewrite that fails (a full disk) leaves the file empty as the clear left it, and the undo can
+// be tried again; a clear whose own rewrite failed can be taken back too.
+void TestHistory::failedUndoCanBeTriedAgain() {
+    SKIP_UNLESS_UNIX("a file size limit");
+    const QByteArray before = support::numberLines(5000, 1);
+    support::writeBytes(path(), before);
+    const HistoryFile history(path());
+    HistoryList target = history.ReadHistory();
+    HistoryUndo undo;
+    undo.ClearHistory(history, target);
+    {
+        const support::FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        QVERIFY_THROWS_EXCEPTION(FileError, undo.undo(history, target));
+    }
+    QCOMPARE(QFileInfo(path()).size(), 0);
+    QVERIFY(target.isEmpty());
+    QVERIFY(undo.canUndo());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
+    undo.undo(history, target);
+    QCOMPARE(support::readBytes(path()), before);
+
+    // The clear itself cannot rewrite the file (it is read-only): the file keeps its bytes, and
+    // the undo brings the list back once the file can be written.
+    QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    QVERIFY_THROWS_EXCEPTION(FileError, undo.ClearHistory(history, target));
+    QVERIFY(target.isEmpty());
+    QCOMPARE(support::readBytes(path()), before);
+    QVERIFY(undo.canUndo());
+    QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    undo.undo(history, target);
+    QCOMPARE(support::readBytes(path()), before);
+    QCOMPARE(target.size(), 5000);
 }
 
 void TestHistory::readFailureNamesFileAndReason() {
