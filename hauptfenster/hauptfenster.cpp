@@ -60,6 +60,12 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
     return locale.toString(time, format.trimmed());
 }
 
+// The count panel's text for n stored numbers.
+QString countText(qsizetype n) {
+    return QString::number(n) + (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
+                                        : QStringLiteral(" gespeicherte Loknummern"));
+}
+
 // The red field's explanation: the working of the check digit, and the number's EVN where the
 // type of its class is the usual one (named so). As rich text for the tooltip, and as plain
 // sentences for a screen reader, which would read the markup aloud.
@@ -158,6 +164,13 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions(
         {ui->MenuItem1, ui->MenuItem2, ui->MenuItem3, ui->MenuItem4, ui->MenuItem5});
+    // The undo of "Leeren" is offered below them while there is one; its shortcut works anywhere
+    // in the window but in the fields, whose Ctrl+Z takes back their own typing.
+    m_undoSeparator = PopupMenu1->addSeparator();
+    m_undoSeparator->setVisible(false);
+    PopupMenu1->addAction(ui->MenuItem6);
+    ui->MenuItem6->setShortcutContext(Qt::WindowShortcut);
+    addAction(ui->MenuItem6);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
@@ -182,6 +195,7 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     connect(ui->MenuItem3, &QAction::triggered, this, guard(this, &TForm1::MenuItem3Click));
     connect(ui->MenuItem4, &QAction::triggered, this, guard(this, &TForm1::MenuItem4Click));
     connect(ui->MenuItem5, &QAction::triggered, this, guard(this, &TForm1::MenuItem5Click));
+    connect(ui->MenuItem6, &QAction::triggered, this, guard(this, &TForm1::MenuItem6Click));
     connect(Timer1, &QTimer::timeout, this, guard(this, &TForm1::Timer1Timer));
     connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(pos));
@@ -319,10 +333,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::UpdateCountPanel() {
-    const qsizetype n = m_model->list().size();
-    ui->StatusPanel3->setText(QString::number(n) +
-                              (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
-                                      : QStringLiteral(" gespeicherte Loknummern")));
+    ui->StatusPanel3->setText(countText(m_model->list().size()));
 }
 
 void TForm1::Button1Click() {
@@ -397,6 +408,8 @@ void TForm1::calculate(const std::vector<number::DbNumber> &numbers) {
     }
     if (lines.isEmpty())
         return;
+    offerUndo(false);
+    m_undo.forget();
     // Another copy of the program on the same history must not rewrite it between these
     // appends and this rewrite, or one of the numbers would be lost.
     const auto lock = m_history.lock();
@@ -578,7 +591,9 @@ void TForm1::printList() {
 
 void TForm1::clearList() {
     const auto lock = m_history.lock();
-    m_model->clear(m_history);
+    // Also when the rewrite fails: the list is empty then, and the undo brings it back.
+    const auto offer = qScopeGuard([this] { offerUndo(m_undo.canUndo()); });
+    m_model->clear(m_history, m_undo);
     ui->StatusPanel3->setText(QStringLiteral("keine gespeicherten Loknummern"));
 }
 
@@ -591,6 +606,21 @@ QString TForm1::historyMovedText(const QString &programFolder, const QString &hi
 
 void TForm1::tellHistoryMoved(const QString &programFolder, const QString &history) {
     gui::notice(this, historyMovedText(programFolder, history));
+}
+
+void TForm1::undoClear() {
+    if (!m_undo.canUndo())
+        return;
+    const auto lock = m_history.lock();
+    const auto offer = qScopeGuard([this] { offerUndo(m_undo.canUndo()); });
+    m_model->undoClear(m_history, m_undo);
+    ui->StatusPanel3->setText(QStringLiteral("Leeren rückgängig: ") +
+                              countText(m_model->list().size()));
+}
+
+void TForm1::offerUndo(bool offered) {
+    m_undoSeparator->setVisible(offered);
+    ui->MenuItem6->setVisible(offered);
 }
 
 QUrl TForm1::searchUrl(const QString &entry) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "historyfile.h"
+#include "historyundo.h"
 #include "number.h"
 
 #include <QWidget>
@@ -104,6 +105,9 @@ private:
     void MenuItem5Click() {
         copyEntry();
     }
+    void MenuItem6Click() {
+        undoClear();
+    }
 
     // Where the list is scrolled to: the entry at its top, the one before it, and the scroll
     // bar's value; and the entry selected.
@@ -123,13 +127,18 @@ private:
     QFileDialog *saveDialog();
     void printList();
     void clearList();
+    // Until the next calculation, the list as it was before "Leeren" (Ctrl+Z, or the list's menu).
+    void undoClear();
+    void offerUndo(bool offered);
     void searchWeb();
     void copyEntry();
 
     std::unique_ptr<Ui::TForm1> ui;
     HistoryFile m_history;
+    HistoryUndo m_undo;
     HistoryModel *m_model;
     QMenu *PopupMenu1;
+    QAction *m_undoSeparator = nullptr;
     // Built on the first export: a file dialog takes as long to build as the rest of the window.
     QFileDialog *SaveDialog1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;

@@ -13,8 +13,12 @@ void HistoryModel::reload(const HistoryFile &file, bool rewrite) {
     resetBy([&] { file.ReloadHistory(m_list, rewrite); });
 }
 
-void HistoryModel::clear(const HistoryFile &file) {
-    resetBy([&] { file.ClearHistory(m_list); });
+void HistoryModel::clear(const HistoryFile &file, HistoryUndo &undo) {
+    resetBy([&] { undo.ClearHistory(file, m_list); });
+}
+
+void HistoryModel::undoClear(const HistoryFile &file, HistoryUndo &undo) {
+    resetBy([&] { undo.undo(file, m_list); });
 }
 
 int HistoryModel::rowCount(const QModelIndex &parent) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "historyfile.h"
+#include "historyundo.h"
 
 #include <QAbstractListModel>
 
@@ -16,7 +17,9 @@ public:
     const HistoryList &list() const { return m_list; }
     // The file operations on the shown list; the view is told even when they fail part-way.
     void reload(const HistoryFile &file, bool rewrite);
-    void clear(const HistoryFile &file);
+    // The clear keeps what undoClear() writes back.
+    void clear(const HistoryFile &file, HistoryUndo &undo);
+    void undoClear(const HistoryFile &file, HistoryUndo &undo);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "errorboundary.h"
 #include "errors.h"
+#include "filesizelimit.h"
 #include "mainwindowtest.h"
 #include "openedurls.h"
 #include "translations.h"
@@ -43,6 +44,10 @@ private slots:
     void exportWriteFailureLeavesNoFile();
     void clearEmptiesListAndFile_data();
     void clearEmptiesListAndFile();
+    void undoOfClear_data();
+    void undoOfClear();
+    void undoEndsWithTheNextCalculation();
+    void undoThatCannotWriteKeepsItsOffer();
     void copySelectedEntry();
     void copyWithoutSelectionEmptiesClipboard();
     void webSearchWithoutSelection();
@@ -55,6 +60,14 @@ private:
     void select(int row);
     void trigger(const char *buttonOrMenuItem);
     int rows() const { return control<QListView>("ListBox1")->model()->rowCount(); }
+    // The texts of the items a menu shows, a separator as "-".
+    static QStringList shownTexts(const QMenu *menu) {
+        QStringList texts;
+        for (const QAction *a : menu->actions())
+            if (a->isVisible())
+                texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        return texts;
+    }
 };
 
 void TestListActions::init() {
@@ -93,10 +106,8 @@ void TestListActions::contextMenuOffersAllActions() {
     auto *menu = control<QMenu>("PopupMenu1");
     emit list->customContextMenuRequested(QPoint(10, 10));
     QTRY_VERIFY(menu->isVisible());
-    QStringList texts;
-    for (QAction *a : menu->actions())
-        texts.append(a->text());
-    QCOMPARE(texts, (QStringList{"Exportieren", "Drucken", "Leeren", "Google Suche", "Kopieren"}));
+    QCOMPARE(shownTexts(menu),
+             (QStringList{"Exportieren", "Drucken", "Leeren", "Google Suche", "Kopieren"}));
     menu->hide();
 }
 
@@ -249,6 +260,102 @@ void TestListActions::clearEmptiesListAndFile() {
              QStringLiteral("keine gespeicherten Loknummern"));
     QVERIFY(QFileInfo::exists(m_path));
     QCOMPARE(QFileInfo(m_path).size(), 0);
+}
+
+void TestListActions::undoOfClear_data() {
+    QTest::addColumn<QByteArray>("how");
+    QTest::newRow("Ctrl+Z on the list") << QByteArray("Ctrl+Z");
+    QTest::newRow("the list's context menu") << QByteArray("MenuItem6");
+}
+
+// Until the next calculation "Leeren" can be taken back: the file gets back its bytes as they
+// were, hand-written lines, their order and their line breaks too, and the status bar says so.
+void TestListActions::undoOfClear() {
+    QFETCH(QByteArray, how);
+    const QByteArray before("218 001-6\r\nM\xfcller 1\n103 245-7\r\n\r\n218 001-6\r\nNotiz");
+    start(before);
+    const int shown = rows();
+    auto *menu = control<QMenu>("PopupMenu1");
+    auto *undo = control<QAction>("MenuItem6");
+    QVERIFY(!undo->isVisible());
+    trigger("Button3");
+    QCOMPARE(rows(), 0);
+    QCOMPARE(historyBytes(), QByteArray());
+    QCOMPARE(shownTexts(menu), (QStringList{"Exportieren", "Drucken", "Leeren", "Google Suche",
+                                            "Kopieren", "-", "Rückgängig: Leeren"}));
+    QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+
+    if (how == "Ctrl+Z") {
+        auto *list = control<QListView>("ListBox1");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        trigger("MenuItem6");
+    }
+    QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'|')));
+    QCOMPARE(historyBytes(), before);
+    QCOMPARE(rows(), shown);
+    QCOMPARE(control<QLabel>("StatusPanel3")->text(),
+             QStringLiteral("Leeren rückgängig: %1 gespeicherte Loknummern").arg(shown));
+    QVERIFY(!undo->isVisible());
+    QCOMPARE(shownTexts(menu).size(), 5);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
+
+    // Once taken back there is nothing more to take back.
+    QTest::keyClick(control<QListView>("ListBox1"), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(historyBytes(), before);
+}
+
+// A calculation after the clear ends the undo; Ctrl+Z in a field takes back the field's typing.
+void TestListActions::undoEndsWithTheNextCalculation() {
+    start("218 001-6\r\n");
+    trigger("Button3");
+    auto *edit1 = control<QLineEdit>("Edit1");
+    QTest::keyClicks(edit1, QStringLiteral("10"));
+    QTest::keyClick(edit1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit1->text(), QString());
+    QCOMPARE(historyBytes(), QByteArray());
+    QTest::keyClicks(edit1, QStringLiteral("103"));
+    QTest::keyClicks(control<QLineEdit>("Edit2"), QStringLiteral("245"));
+    trigger("ButtonRECH");
+    QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n"));
+    QVERIFY(!control<QAction>("MenuItem6")->isVisible());
+    auto *list = control<QListView>("ListBox1");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n"));
+    QCOMPARE(rows(), 1);
+}
+
+// An undo whose rewrite fails says why in the standard error box; the list stays empty, the
+// file as the clear left it, and the undo can be tried again.
+void TestListActions::undoThatCannotWriteKeepsItsOffer() {
+#ifndef Q_OS_UNIX
+    QSKIP("a file size limit");
+#else
+    QByteArray before;
+    for (int i = 0; i < 2000; ++i)
+        before += QByteArray::number(100000 + i).insert(3, ' ') + "-0\r\n";
+    start(before);
+    trigger("Button3");
+    {
+        const support::FileSizeLimit limit(4096);
+        QVERIFY(limit.active());
+        trigger("MenuItem6");
+    }
+    QCOMPARE(m_modal->boxes.size(), 1);
+    QVERIFY2(m_modal->boxes.first().text.contains(QDir::toNativeSeparators(m_path)),
+             qPrintable(m_modal->boxes.first().text));
+    QCOMPARE(rows(), 0);
+    QCOMPARE(historyBytes(), QByteArray());
+    QCOMPARE(control<QLabel>("StatusPanel3")->text(),
+             QStringLiteral("keine gespeicherten Loknummern"));
+    QVERIFY(control<QAction>("MenuItem6")->isVisible());
+    trigger("MenuItem6");
+    QCOMPARE(historyBytes(), before);
+    QCOMPARE(rows(), 2000);
+#endif
 }
 
 void TestListActions::copySelectedEntry() {
