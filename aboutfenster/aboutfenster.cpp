@@ -3,6 +3,7 @@
 
 #include "contrast.h"
 
+#include "accessible.h"
 #include "desktop.h"
 #include "dialogs.h"
 #include "errorboundary.h"
@@ -22,22 +23,6 @@
 
 const char *const TForm2::kProjectPage = "https://github.com/loknumerator/loknumerator";
 
-namespace {
-
-// The label's caption as one link to url, in the label's own font and colour (its palette's
-// link colour, which keepTextsReadable() sets from the design).
-void makeLink(QLabel *label, const QUrl &url) {
-    label->setTextFormat(Qt::RichText);
-    label->setText(
-        QStringLiteral("<a href=\"%1\" style=\"text-decoration: underline;\">%2</a>")
-            .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), label->text().toHtmlEscaped()));
-    label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    label->setFocusPolicy(Qt::StrongFocus);
-}
-
-} // namespace
-
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -49,8 +34,8 @@ TForm2::TForm2(QWidget *parent)
 
     // The two links are real links: reachable with Tab, opened with Enter or a click, and
     // announced as links; the address each opens is the handler's, not the label's.
-    makeLink(ui->Label6, QUrl(QString::fromLatin1(kProjectPage)));
-    makeLink(ui->Label7, QUrl::fromLocalFile(licensePath()));
+    gui::makeLink(ui->Label6, QUrl(QString::fromLatin1(kProjectPage)));
+    gui::makeLink(ui->Label7, QUrl::fromLocalFile(licensePath()));
     setTabOrder(ui->Button1, ui->Label6);
     setTabOrder(ui->Label6, ui->Label7);
     ui->Label6->installEventFilter(this);

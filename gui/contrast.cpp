@@ -12,6 +12,9 @@ namespace gui {
 
 namespace {
 
+// The contrast that a design colour too faint for its background is given.
+constexpr double kAdjustedContrast = 5.0;
+
 double luminance(const QColor &c) {
     const auto channel = [](double v) {
         return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
@@ -78,8 +81,12 @@ void keepTextsReadable(QWidget *window, const QList<const QWidget *> &keep) {
         const QColor design = designColourOf(widget);
         if (!design.isValid())
             continue;
-        const QColor colour =
-            keep.contains(widget) ? design : readableOn(design, backgroundOf(widget));
+        // A colour that must be changed gets some room above the least contrast, which the
+        // steps of lightness and the drawn text's rounding would otherwise eat.
+        const QColor background = backgroundOf(widget);
+        const QColor colour = keep.contains(widget) || contrastRatio(design, background) >= 4.5
+                                  ? design
+                                  : readableOn(design, background, kAdjustedContrast);
         QPalette palette = widget->palette();
         for (const QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Link})

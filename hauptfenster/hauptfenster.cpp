@@ -1,6 +1,7 @@
 // The main window Form1: calculation panel, history list with its actions, status bar.
 #include "hauptfenster.h"
 
+#include "accessible.h"
 #include "checkdigit.h"
 #include "contrast.h"
 #include "currentusername.h"
@@ -22,6 +23,7 @@
 #include "ui_hauptfenster.h"
 #include "version.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
@@ -220,13 +222,25 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     // The result has a name of its own, not the group's title.
     ui->Shape1->setAccessibleName(QStringLiteral("Ergebnis"));
     ui->Label3->setAccessibleName(QStringLiteral("Ergebnis"));
+    // The clock changes every second: a screen reader reads it when asked, not at each tick.
+    gui::makeQuiet(ui->StatusPanel2, QStringLiteral("Uhrzeit"));
+    // The result told once, with the field the focus comes back to; then the field is only
+    // "Baureihe" again.
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+            if (old == ui->Edit1)
+                ui->Edit1->setAccessibleDescription(QString());
+        });
 
     gui::guarded([this] { FormCreate(); });
     Timer1->start();
     gui::centreOnScreen(this);
 }
 
-TForm1::~TForm1() = default;
+// The focus moves while the window's controls are taken down.
+TForm1::~TForm1() {
+    disconnect(m_focusWatch);
+}
 
 void TForm1::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
@@ -342,6 +356,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Edit1Change() {
+    ui->Edit1->setAccessibleDescription(QString());
     if (dropHalfCharacter(ui->Edit1) || ui->Edit1->text().size() != 3)
         return;
     ui->Edit2->setFocus();
@@ -386,6 +401,9 @@ void TForm1::ButtonRECHClick() {
     calculate({ParseLoknummer(ui->Edit1->text(), ui->Edit2->text())});
     ui->Edit1->clear();
     ui->Edit2->clear();
+    // A screen reader speaks the result with the field it comes back to (or, where the focus is
+    // there already, as the field's new description).
+    ui->Edit1->setAccessibleDescription(QStringLiteral("Ergebnis: ") + ui->Label3->text());
     ui->Edit1->setFocus();
 }
 

@@ -139,6 +139,7 @@ private:
     HistoryModel *m_model;
     QMenu *PopupMenu1;
     QAction *m_undoSeparator = nullptr;
+    QMetaObject::Connection m_focusWatch;
     // Built on the first export: a file dialog takes as long to build as the rest of the window.
     QFileDialog *SaveDialog1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;

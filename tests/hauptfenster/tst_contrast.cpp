@@ -21,10 +21,9 @@
 
 namespace {
 
-QPalette darkPalette() {
+// A dark palette: the window's and the fields' backgrounds, and the colour it gives links.
+QPalette darkPalette(const QColor &window, const QColor &base, const QColor &link) {
     QPalette p;
-    const QColor window(0x35, 0x35, 0x35);
-    const QColor base(0x2a, 0x2a, 0x2a);
     for (const auto &[role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
              {QPalette::Window, window},
              {QPalette::WindowText, Qt::white},
@@ -35,11 +34,30 @@ QPalette darkPalette() {
              {QPalette::ButtonText, Qt::white},
              {QPalette::Highlight, QColor(0x2a, 0x82, 0xda)},
              {QPalette::HighlightedText, Qt::black},
-             {QPalette::Link, QColor(0x2a, 0x82, 0xda)},
+             {QPalette::Link, link},
              {QPalette::ToolTipBase, base},
              {QPalette::ToolTipText, Qt::white}})
         p.setColor(role, colour);
     return p;
+}
+
+// Of the pixels in a label's place, the one farthest in contrast from the background: where the
+// text is drawn in full, its ink.
+QColor renderedInk(const QImage &window, const QWidget *widget, const QColor &background) {
+    const QRect place(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    const qreal ratio = window.devicePixelRatio();
+    QColor ink = background;
+    double best = 1.0;
+    for (int y = int(place.top() * ratio); y < int((place.bottom() + 1) * ratio); ++y)
+        for (int x = int(place.left() * ratio); x < int((place.right() + 1) * ratio); ++x)
+            if (window.valid(x, y)) {
+                const QColor pixel = window.pixelColor(x, y);
+                if (const double c = gui::contrastRatio(pixel, background); c > best) {
+                    best = c;
+                    ink = pixel;
+                }
+            }
+    return ink;
 }
 
 // The colour most of the pixels in a widget's place in the window have, as the window is drawn:
@@ -67,6 +85,9 @@ struct Text {
     QString name;
     QColor colour;
     QColor background;
+    // A label's text as drawn, and whether its design colour had to be changed.
+    QColor ink;
+    bool adjusted = false;
 };
 
 QList<Text> textsOf(QWidget *window) {
@@ -95,7 +116,13 @@ QList<Text> textsOf(QWidget *window) {
         const QColor background = qobject_cast<QAbstractButton *>(w)
                                       ? w->palette().color(QPalette::Button)
                                       : renderedBackground(image, drawn);
-        texts.append({w->objectName(), w->palette().color(role), background});
+        Text text{w->objectName(), w->palette().color(role), background, {}, false};
+        if (qobject_cast<QLabel *>(w)) {
+            text.ink = renderedInk(image, w, background);
+            const QVariant design = w->property("lokDesignTextColour");
+            text.adjusted = design.isValid() && design.value<QColor>() != text.colour;
+        }
+        texts.append(text);
     }
     return texts;
 }
@@ -123,14 +150,21 @@ void TestContrast::init() {
 }
 
 void TestContrast::everyTextReadable_data() {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light palette") << false;
-    QTest::newRow("dark palette") << true;
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light palette") << QApplication::style()->standardPalette();
+    QTest::newRow("dark palette") << darkPalette(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a),
+                                                 QColor(0x2a, 0x82, 0xda));
+    QTest::newRow("GNOME-like dark") << darkPalette(
+        QColor(0x32, 0x32, 0x32), QColor(0x2d, 0x2d, 0x2d), QColor(0x30, 0x8c, 0xc6));
+    QTest::newRow("qt6ct darker") << darkPalette(QColor(0x22, 0x20, 0x20), QColor(0x3d, 0x3d, 0x3d),
+                                                 QColor(0x09, 0x86, 0xd3));
 }
 
+// The colour each text has, and a label's text as it is drawn (its links too): a colour that had
+// to be made readable has some room above the least contrast.
 void TestContrast::everyTextReadable() {
-    QFETCH(bool, dark);
-    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
     const ModalRecorder modal;
     TForm1 form1(HistoryFile(m_dir->filePath(QStringLiteral("Statistik.log"))));
     TForm2 form2(&form1);
@@ -152,6 +186,13 @@ void TestContrast::everyTextReadable() {
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3, %4 : 1")
                                                   .arg(t.name, t.colour.name(), t.background.name())
                                                   .arg(ratio, 0, 'f', 2)));
+            if (!t.ink.isValid())
+                continue;
+            const double drawn = gui::contrastRatio(t.ink, t.background);
+            QVERIFY2(drawn >= (t.adjusted ? 4.7 : 4.5),
+                     qPrintable(QStringLiteral("%1 as drawn: %2 on %3, %4 : 1")
+                                    .arg(t.name, t.ink.name(), t.background.name())
+                                    .arg(drawn, 0, 'f', 2)));
         }
     }
     QApplication::setPalette(QApplication::style()->standardPalette());

@@ -61,6 +61,9 @@ private slots:
     void enterCalculates();
     void redFieldTooltipShowsWorking();
     void screenReaderHearsTheResult();
+    void resultToldOnceWithTheFieldFocused_data();
+    void resultToldOnceWithTheFieldFocused();
+    void clockIsReadNotAnnounced();
     void shiftF10OpensTheListMenu_data();
     void shiftF10OpensTheListMenu();
     void pastedCharacterIsNeverSplit_data();
@@ -705,6 +708,73 @@ void TestHauptfenster::screenReaderHearsTheResult() {
                  qPrintable(description));
         QVERIFY2(!description.contains(u'<'), qPrintable(description));
     }
+}
+
+void TestHauptfenster::resultToldOnceWithTheFieldFocused_data() {
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("Berechnen clicked") << false;
+    QTest::newRow("Enter in Ordnungsnummer") << true;
+}
+
+// Screen readers speak the field the focus comes to, with its description: "Baureihe" tells the
+// new number there once. Typing on, or leaving the field, makes it "Baureihe" again.
+void TestHauptfenster::resultToldOnceWithTheFieldFocused() {
+    QFETCH(bool, byEnter);
+    startWindow();
+    auto *edit1 = control<QLineEdit>("Edit1");
+    const auto descriptionOf = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+    };
+    QCOMPARE(descriptionOf(edit1), QString());
+    typeInto("Edit1", QStringLiteral("103"));
+    typeInto("Edit2", QStringLiteral("245"));
+    if (byEnter)
+        QTest::keyClick(control<QLineEdit>("Edit2"), Qt::Key_Return);
+    else
+        QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit1);
+    QCOMPARE(descriptionOf(edit1), QStringLiteral("Ergebnis: 103 245-7"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(edit1)->text(QAccessible::Name),
+             QStringLiteral("Baureihe"));
+    typeInto("Edit1", QStringLiteral("2"));
+    QCOMPARE(descriptionOf(edit1), QString());
+
+    edit1->clear();
+    typeInto("Edit1", QStringLiteral("218"));
+    typeInto("Edit2", QStringLiteral("001"));
+    QTest::keyClick(control<QLineEdit>("Edit2"), Qt::Key_Return);
+    QCOMPARE(descriptionOf(edit1), QStringLiteral("Ergebnis: 218 001-6"));
+    control<QListView>("ListBox1")->setFocus();
+    QCOMPARE(descriptionOf(edit1), QString());
+}
+
+namespace {
+
+QList<QPair<QObject *, QAccessible::Event>> g_accessibleEvents;
+
+void recordAccessibleEvent(QAccessibleEvent *event) {
+    g_accessibleEvents.append({event->object(), event->type()});
+}
+
+} // namespace
+
+// The clock's panel changes every second without telling assistive technology, which would read
+// it out each time; asked, it reads as "Uhrzeit: " and the time.
+void TestHauptfenster::clockIsReadNotAnnounced() {
+    startWindow();
+    auto *clock = control<QLabel>("StatusPanel2");
+    QTRY_VERIFY(!clock->text().isEmpty());
+    g_accessibleEvents.clear();
+    QAccessible::installUpdateHandler(recordAccessibleEvent);
+    const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+    const QString before = clock->text();
+    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != before, 3000);
+    QAccessible::installUpdateHandler(nullptr);
+    for (const auto &[object, type] : g_accessibleEvents)
+        QVERIFY2(object != clock || type != QAccessible::NameChanged,
+                 "the clock's panel announced its new text");
+    QCOMPARE(QAccessible::queryAccessibleInterface(clock)->text(QAccessible::Name),
+             QStringLiteral("Uhrzeit: ") + clock->text());
 }
 
 // The list's context menu by keyboard without a Menu key: Shift+F10 (the Menu key is Qt's own,
