@@ -1,4 +1,4 @@
-// Qt's own texts in the user's language.
+// Qt's own texts in German, the program's language.
 #include "translations.h"
 
 #include <QCoreApplication>
@@ -11,9 +11,10 @@ namespace gui {
 // Qt's installed translations; a Windows build has its German one built in.
 QTranslator *installQtTranslations() {
     auto *translator = new QTranslator(QCoreApplication::instance());
+    const QLocale german(QLocale::German, QLocale::Germany);
     for (const QString &folder :
          {QLibraryInfo::path(QLibraryInfo::TranslationsPath), QStringLiteral(":/translations")}) {
-        if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
+        if (translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
             QCoreApplication::installTranslator(translator))
             return translator;
     }

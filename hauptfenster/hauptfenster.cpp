@@ -10,6 +10,7 @@
 #include "errorboundary.h"
 #include "errors.h"
 #include "fieldcheck.h"
+#include "fieldmenu.h"
 #include "formscale.h"
 #include "historymodel.h"
 #ifdef LOKNUMERATOR_PHOTOS
@@ -222,6 +223,8 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     // The result has a name of its own, not the group's title.
     ui->Shape1->setAccessibleName(QStringLiteral("Ergebnis"));
     ui->Label3->setAccessibleName(QStringLiteral("Ergebnis"));
+    for (QLineEdit *field : {ui->Edit1, ui->Edit2})
+        gui::useDesktopMenu(field);
     // The clock changes every second: a screen reader reads it when asked, not at each tick.
     gui::makeQuiet(ui->StatusPanel2, QStringLiteral("Uhrzeit"));
     // The result told once, with the field the focus comes back to; then the field is only

@@ -5,6 +5,7 @@
 #include "modalrecorder.h"
 #include "openedurls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,7 @@ private slots:
     void okAndCloseBothClose();
     void shownModallyFromMainWindow();
     void linksByMouseAndKeyboard();
+    void linksAreLinksToAssistiveTechnology();
 };
 
 void TestAboutfenster::windowLayout() {
@@ -133,6 +135,31 @@ void TestAboutfenster::linksByMouseAndKeyboard() {
     }
     QCOMPARE(opened.urls.mid(3), expected);
     QVERIFY(about.isVisible());
+}
+
+// A screen reader knows both links as links, by their captions, and opens them with their press
+// action, as Enter does.
+void TestAboutfenster::linksAreLinksToAssistiveTechnology() {
+    const support::OpenedUrls opened;
+    TForm2 about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    for (const auto &[link, caption] : {std::pair{"Label6", "Projektseite auf GitHub"},
+                                        {"Label7", "Lizenz: LICENSE.txt (MIT)"}}) {
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(control<QLabel>(&about, link));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Link);
+        QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf8(caption));
+        QVERIFY(accessible->state().linked && accessible->state().focusable);
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        QVERIFY(actions);
+        QVERIFY2(actions->actionNames().contains(QAccessibleActionInterface::pressAction()),
+                 qPrintable(actions->actionNames().join(u'|')));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QCOMPARE(opened.urls, (QStringList{QLatin1String(TForm2::kProjectPage),
+                                       QUrl::fromLocalFile(TForm2::licensePath()).toString()}));
 }
 
 QTEST_MAIN(TestAboutfenster)

@@ -10,7 +10,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,7 @@ private slots:
     void resultToldOnceWithTheFieldFocused_data();
     void resultToldOnceWithTheFieldFocused();
     void clockIsReadNotAnnounced();
+    void fieldMenuInTheDesktopsMenuFont();
     void shiftF10OpensTheListMenu_data();
     void shiftF10OpensTheListMenu();
     void pastedCharacterIsNeverSplit_data();
@@ -775,6 +778,37 @@ void TestHauptfenster::clockIsReadNotAnnounced() {
                  "the clock's panel announced its new text");
     QCOMPARE(QAccessible::queryAccessibleInterface(clock)->text(QAccessible::Name),
              QStringLiteral("Uhrzeit: ") + clock->text());
+}
+
+// A field's right-click menu is drawn as the desktop's menus are, not in the field's large font:
+// narrow beside the window.
+void TestHauptfenster::fieldMenuInTheDesktopsMenuFont() {
+    startWindow();
+    for (const char *name : {"Edit1", "Edit2"}) {
+        auto *field = control<QLineEdit>(name);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &click);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = static_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(!menu->actions().isEmpty());
+        QCOMPARE(QFontInfo(menu->font()).pixelSize(),
+                 QFontInfo(QApplication::font(menu)).pixelSize());
+        QCOMPARE(menu->font().family(), QApplication::font(menu).family());
+        QVERIFY2(menu->sizeHint().width() < m_window->width() / 2,
+                 qPrintable(QString::number(menu->sizeHint().width())));
+        // Qt's own edit menu of the field.
+        const std::unique_ptr<QMenu> standard(field->createStandardContextMenu());
+        QStringList texts;
+        QStringList standardTexts;
+        for (const QAction *action : menu->actions())
+            texts.append(action->text());
+        for (const QAction *action : standard->actions())
+            standardTexts.append(action->text());
+        QCOMPARE(texts, standardTexts);
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
 }
 
 // The list's context menu by keyboard without a Menu key: Shift+F10 (the Menu key is Qt's own,

@@ -35,7 +35,8 @@ private slots:
     void exportWritesListInHistoryFormat_data();
     void exportWritesListInHistoryFormat();
     void exportDialogSettings();
-    void qtTextsInTheUsersLanguage();
+    void qtTextsInGerman_data();
+    void qtTextsInGerman();
     void exportRefusesExistingFile_data();
     void exportRefusesExistingFile();
     void secondExportOffersLastNameAndIsRefused();
@@ -429,12 +430,20 @@ void TestListActions::longEntryIsCopiedAndSearchedWhole() {
     QVERIFY(m_modal->boxes.isEmpty());
 }
 
-// On a German desktop Qt's own parts speak German: the file dialog's labels and buttons, a
-// field's edit menu. The program's own texts stay: the dialog's title, the error box's buttons,
-// which its text names.
-void TestListActions::qtTextsInTheUsersLanguage() {
+void TestListActions::qtTextsInGerman_data() {
+    QTest::addColumn<QLocale>("system");
+    QTest::newRow("German desktop") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("Japanese desktop") << QLocale(QLocale::Japanese, QLocale::Japan);
+    QTest::newRow("English desktop") << QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+// Qt's own parts speak German as the window does, whatever the desktop's language: the file
+// dialog's labels and buttons, a field's edit menu. The program's own texts stay: the dialog's
+// title, the error box's buttons, which its text names.
+void TestListActions::qtTextsInGerman() {
+    QFETCH(QLocale, system);
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QLocale::setDefault(system);
     QTranslator *translator = gui::installQtTranslations();
     const auto restore = qScopeGuard([translator, before] {
         QLocale::setDefault(before);
