@@ -19,7 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QUrl>
-#include <cmath>
+#include <algorithm>
 
 const char *const TForm2::kProjectPage = "https://github.com/loknumerator/loknumerator";
 
@@ -43,8 +43,8 @@ TForm2::TForm2(QWidget *parent)
 
     // Laid out for the desktop's usual font; with a larger one the window grows as a whole.
     gui::fitForm(this,
-                 [this](double factor) {
-                     setPicture(factor);
+                 [this](double) {
+                     setPicture();
                      ui->Label5->adjustSize();
                  },
                  {{QStringLiteral("Image1"), QStringLiteral("Label1")}});
@@ -56,19 +56,13 @@ TForm2::TForm2(QWidget *parent)
 
 TForm2::~TForm2() = default;
 
-// The picture at its own size (128 pixels) times the window's factor, from the top-left corner,
-// in the screen's resolution. Drawn transparent: the colour of the picture's bottom-left pixel
-// lets the window show.
-void TForm2::setPicture(double factor) {
-    const int side = int(std::lround(128 * factor));
-    QPixmap picture = QIcon(QStringLiteral(":/loknumerator/loknumerator.png"))
-                          .pixmap(QSize(side, side), devicePixelRatioF());
-    if (!picture.isNull()) {
-        const QImage image = picture.toImage();
-        const QColor key = image.pixelColor(0, image.height() - 1);
-        picture.setMask(picture.createMaskFromColor(key, Qt::MaskInColor));
-    }
-    ui->Image1->setPixmap(picture);
+// The whole picture, as large as the box of Image1 lets it be, from the box's top-left corner,
+// in the screen's resolution; its own transparency lets the window show around it. The title is
+// drawn over it.
+void TForm2::setPicture() {
+    const int side = std::min(ui->Image1->width(), ui->Image1->height());
+    ui->Image1->setPixmap(QIcon(QStringLiteral(":/loknumerator/loknumerator.png"))
+                              .pixmap(QSize(side, side), devicePixelRatioF()));
 }
 
 QString TForm2::licensePath() {

@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setPicture(double factor);
+    void setPicture();
     void FormShow();
     void Button1Click();
     void Label6Click();

@@ -7,8 +7,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +29,8 @@ private slots:
     void shownModallyFromMainWindow();
     void linksByMouseAndKeyboard();
     void linksAreLinksToAssistiveTechnology();
+    void pictureWholeUnderTheTitle_data();
+    void pictureWholeUnderTheTitle();
 };
 
 void TestAboutfenster::windowLayout() {
@@ -37,9 +42,9 @@ void TestAboutfenster::windowLayout() {
     QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(control<QLabel>(&about, "Label5")->text(), QStringLiteral("Version 0.0.0"));
 
-    // The picture at its own size from the control's corner, its bottom rows cut off.
+    // The whole picture from the control's corner, as large as the control lets it be.
     auto *image = control<QLabel>(&about, "Image1");
-    QCOMPARE(image->pixmap().size(), QSize(128, 128));
+    QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(112, 112));
     QCOMPARE(image->geometry(), QRect(28, 24, 146, 112));
     QVERIFY(!image->hasScaledContents());
 
@@ -160,6 +165,54 @@ void TestAboutfenster::linksAreLinksToAssistiveTechnology() {
     }
     QCOMPARE(opened.urls, (QStringList{QLatin1String(TForm2::kProjectPage),
                                        QUrl::fromLocalFile(TForm2::licensePath()).toString()}));
+}
+
+void TestAboutfenster::pictureWholeUnderTheTitle_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::newRow("light palette") << QColor(0xef, 0xef, 0xef);
+    QTest::newRow("dark palette") << QColor(0x22, 0x20, 0x20);
+}
+
+// As drawn: the title over the picture, none of its letters hidden by the pantograph; the picture
+// whole, its bottom edge in the box; around it the window's own colour, and the white stripe
+// across the locomotive white on any palette.
+void TestAboutfenster::pictureWholeUnderTheTitle() {
+    QFETCH(QColor, window);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, window.lightness() < 128 ? Qt::white : Qt::black);
+    QApplication::setPalette(palette);
+    const auto restore =
+        qScopeGuard([] { QApplication::setPalette(QApplication::style()->standardPalette()); });
+    TForm2 about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QImage shot = about.grab().toImage();
+    auto *image = control<QLabel>(&about, "Image1");
+    auto *title = control<QLabel>(&about, "Label1");
+    const double side = image->pixmap().deviceIndependentSize().width();
+    const qreal ratio = shot.devicePixelRatio();
+    // A point of the 128-pixel design of the picture, as drawn in the window.
+    const auto at = [&](double x, double y) {
+        const QPointF p = QPointF(image->pos()) + QPointF(x, y) * side / 128.0;
+        return shot.pixelColor(int(p.x() * ratio), int(p.y() * ratio));
+    };
+    QVERIFY2(at(64, 79.5).lightness() > 240, qPrintable(at(64, 79.5).name()));
+    QVERIFY2(at(64, 125.5).lightness() < 60, qPrintable(at(64, 125.5).name()));
+    QVERIFY2(at(4, 120) == window, qPrintable(at(4, 120).name()));
+
+    // The pantograph's place: the title's colour is drawn there.
+    const QColor ink = title->palette().color(QPalette::WindowText);
+    int titlePixels = 0;
+    for (double y = 2; y < 15; y += 0.5)
+        for (double x = 58; x < 70; x += 0.5) {
+            const QColor pixel = at(x, y);
+            titlePixels += std::abs(pixel.red() - ink.red()) +
+                               std::abs(pixel.green() - ink.green()) +
+                               std::abs(pixel.blue() - ink.blue()) <
+                           24;
+        }
+    QVERIFY2(titlePixels > 0, "the title is hidden under the picture");
 }
 
 QTEST_MAIN(TestAboutfenster)
