@@ -7,9 +7,12 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMultiHash>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocumentFragment>
@@ -24,6 +27,7 @@ constexpr char kDesignGeometry[] = "lokDesignGeometry";
 constexpr char kDesignStyleSheet[] = "lokDesignStyleSheet";
 constexpr char kTextScale[] = "lokTextScale";
 constexpr char kNaturalPixels[] = "lokNaturalFontPixels";
+constexpr char kFontSet[] = "lokFontSet";
 // A text is made no smaller than this to fit its control.
 constexpr int kSmallestPixels = 7;
 constexpr double kLargestFactor = 4.0;
@@ -99,6 +103,21 @@ bool groupTitleIsWhole(const QGroupBox *group) {
            group->width();
 }
 
+// Texts of one kind: controls of one class, in one font of the design (or the desktop's), the
+// status bar's apart from the rest.
+QString kindOf(const QWidget *control) {
+    static const QRegularExpression font(QStringLiteral("(font[-\\w]*|text-decoration)\\s*:[^;]*"));
+    QStringList declarations;
+    const QString sheet = control->property(kDesignStyleSheet).toString();
+    for (auto m = font.globalMatch(sheet); m.hasNext();)
+        declarations.append(m.next().captured(0).simplified());
+    bool inStatusBar = false;
+    for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
+        inStatusBar = inStatusBar || qobject_cast<const QStatusBar *>(w);
+    return QString::fromLatin1(control->metaObject()->className()) + u'|' +
+           declarations.join(u';') + (inStatusBar ? QStringLiteral("|status") : QString());
+}
+
 bool overlapByDesign(const QWidget *a, const QWidget *b, const Overlaps &byDesign) {
     for (const auto &[first, second] : byDesign)
         if ((a->objectName() == first && b->objectName() == second) ||
@@ -113,6 +132,11 @@ void scaleForm(QWidget *window, double factor) {
     static const QRegularExpression pixelFont(QStringLiteral("font-size:\\s*(\\d+)px"));
     QList<QWidget *> widgets = formControls(window);
     widgets.prepend(window);
+    // The desktop's font as each widget has it before any is made smaller, which the widgets
+    // inside would inherit.
+    for (QWidget *w : widgets)
+        if (!w->property(kNaturalPixels).isValid())
+            w->setProperty(kNaturalPixels, QFontInfo(w->font()).pixelSize());
     for (QWidget *w : widgets) {
         if (!w->property(kDesignGeometry).isValid()) {
             w->setProperty(kDesignGeometry, QRect(w->pos(), w->size()));
@@ -140,15 +164,18 @@ void scaleForm(QWidget *window, double factor) {
         }
         if (w->styleSheet() != sheet)
             w->setStyleSheet(sheet);
-        if (!pixelSized && textScale < 1.0) {
-            // The desktop's font, which does not grow with the factor: only made smaller.
-            if (!w->property(kNaturalPixels).isValid())
-                w->setProperty(kNaturalPixels, QFontInfo(w->font()).pixelSize());
+        // The desktop's font, which the factor already is: made smaller only where the form is
+        // smaller than that font asks for (a small screen), as the texts with sizes of their own
+        // are, or where fitForm() has made the text smaller. The window keeps its font, the one
+        // the list is printed in.
+        const double desktopScale = textScale * std::min(1.0, factor / fontFactor());
+        if (!pixelSized && w != window && (desktopScale < 1.0 || w->property(kFontSet).toBool())) {
             QFont font = w->font();
             font.setPixelSize(
                 std::max(kSmallestPixels,
-                         int(std::lround(w->property(kNaturalPixels).toInt() * textScale))));
+                         int(std::lround(w->property(kNaturalPixels).toInt() * desktopScale))));
             w->setFont(font);
+            w->setProperty(kFontSet, true);
         }
         // The style sheet's font is the widget's only once it is polished.
         w->ensurePolished();
@@ -232,13 +259,27 @@ double fitForm(QWidget *window, const std::function<void(double)> &arrange,
     // inherit.
     constexpr double kStep = 0.93;
     constexpr double kSmallestScale = 0.5;
+    // Texts of one kind shrink together, so that they keep one size.
+    QMultiHash<QString, QWidget *> kinds;
+    for (QWidget *control : formControls(window))
+        if (formControls(control).isEmpty())
+            kinds.insert(kindOf(control), control);
     for (int round = 0; round < 20; ++round) {
         bool shrunk = false;
+        QSet<QString> done;
         for (QWidget *control : controlsNotWhole(window, byDesign, drawnOn)) {
-            const double scale = textScaleOf(control);
-            if (!formControls(control).isEmpty() || scale * kStep < kSmallestScale)
+            const QString kind = kindOf(control);
+            if (!formControls(control).isEmpty() || done.contains(kind))
                 continue;
-            control->setProperty(kTextScale, scale * kStep);
+            done.insert(kind);
+            const QList<QWidget *> group = kinds.values(kind);
+            double scale = 1.0;
+            for (const QWidget *member : group)
+                scale = std::min(scale, textScaleOf(member));
+            if (scale * kStep < kSmallestScale)
+                continue;
+            for (QWidget *member : group)
+                member->setProperty(kTextScale, scale * kStep);
             shrunk = true;
         }
         if (!shrunk)
