@@ -2,6 +2,7 @@
 #include "historyundo.h"
 
 #include "errors.h"
+#include "errortexts.h"
 #include "safewrite.h"
 #include "userfile.h"
 
@@ -18,11 +19,11 @@ QByteArray bytesOf(const HistoryFile &history) {
         return {};
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(fileMessage("Unable to open file", path, systemReason(file, errno)));
+        throw FileError(fileMessage(FileAction::Open, path, systemReason(file, errno)));
     errno = 0;
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(fileMessage("Unable to read file", path, systemReason(file, errno)));
+        throw FileError(fileMessage(FileAction::Read, path, systemReason(file, errno)));
     return content;
 }
 
