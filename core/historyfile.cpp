@@ -313,7 +313,7 @@ void HistoryFile::AppendToHistory(const QString &text) const {
         file.resize(end);
 }
 
-HistoryList HistoryFile::ReadHistory() const {
+QByteArray HistoryFile::ReadBytes() const {
     const QString path = realFile(m_path);
     QFile file(path);
     if (!file.exists())
@@ -325,8 +325,11 @@ HistoryList HistoryFile::ReadHistory() const {
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(fileMessage(FileAction::Read, path, systemReason(file, errno)));
-    file.close();
-    HistoryList list = HistoryList::fromFileContent(std::move(content));
+    return content;
+}
+
+HistoryList HistoryFile::ReadHistory() const {
+    HistoryList list = HistoryList::fromFileContent(ReadBytes());
     SortUnique(list);
     return list;
 }

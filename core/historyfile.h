@@ -62,6 +62,8 @@ public:
     // The file's entries, sorted and unique. A missing file is an empty list; any other failure
     // throws FileError.
     HistoryList ReadHistory() const;
+    // The file's bytes as they are; a missing file has none, any other failure throws FileError.
+    QByteArray ReadBytes() const;
     // Replaces the file with the list's entries, atomically: after a failure (FileError) or a
     // crash the file holds its complete old content.
     void WriteHistory(const HistoryList &list) const;

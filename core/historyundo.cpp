@@ -1,36 +1,10 @@
 // Taking back a clear of the history.
 #include "historyundo.h"
 
-#include "errors.h"
-#include "errortexts.h"
 #include "safewrite.h"
-#include "userfile.h"
-
-#include <QFile>
-#include <cerrno>
-
-namespace {
-
-// The file's bytes as they are; a missing file has none.
-QByteArray bytesOf(const HistoryFile &history) {
-    const QString path = realFile(history.path());
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(fileMessage(FileAction::Open, path, systemReason(file, errno)));
-    errno = 0;
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(fileMessage(FileAction::Read, path, systemReason(file, errno)));
-    return content;
-}
-
-} // namespace
 
 void HistoryUndo::ClearHistory(const HistoryFile &file, HistoryList &target) {
-    QByteArray before = bytesOf(file);
+    QByteArray before = file.ReadBytes();
     if (before.isEmpty())
         m_before.reset();
     else
@@ -50,7 +24,7 @@ void HistoryUndo::undo(const HistoryFile &file, HistoryList &target) {
         return;
     }
     QByteArray content = *m_before;
-    if (const QByteArray since = bytesOf(file); !since.isEmpty()) {
+    if (const QByteArray since = file.ReadBytes(); !since.isEmpty()) {
         if (!content.endsWith('\n') && !content.endsWith('\r'))
             content += "\r\n";
         content += since;

@@ -21,7 +21,10 @@ public:
     // When the rewrite fails (FileError), the file and the kept bytes are as they were.
     void undo(const HistoryFile &file, HistoryList &target);
     // After a calculation there is nothing to take back any more.
-    void forget() { m_before.reset(); }
+    void forget() {
+        m_before.reset();
+        m_fileKept = false;
+    }
 
 private:
     std::optional<QByteArray> m_before;
