@@ -8,6 +8,8 @@ if [ -z "${LOK_OWN_SESSION_BUS:-}" ]; then
     exec env LOK_OWN_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
 fi
 source "$(dirname "$0")/lib.sh"
+# The desktop's accessibility bus, where a developer's session has one, is not this test's.
+unset AT_SPI_BUS_ADDRESS
 /usr/bin/python3 -c "import gi; gi.require_version('Atspi', '2.0')" 2>/dev/null ||
     fail "Python's AT-SPI bindings are missing (./test.sh installs gir1.2-atspi-2.0)"
 start_x
