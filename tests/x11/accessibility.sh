@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real program as a screen reader meets it, through AT-SPI: the result of a calculation told
 # once with the field the focus comes back to, a status bar that keeps quiet between, and the
-# about window's links as links that open with their action. On a session bus of its own, so
-# that it runs alike with none at all and with dbus-x11's autolaunch.
-if [ -z "${LOK_OWN_SESSION_BUS:-}" ]; then
-    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed (./test.sh installs it)" >&2; exit 1; }
-    exec env LOK_OWN_SESSION_BUS=1 dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+# about window's links as links that open with their action. Always on a session bus of its own
+# (lib.sh starts one where there is none), never on a desktop's, where the user's own copy of the
+# program may be running.
+if [ -z "${LOK_OWN_ACCESSIBILITY_BUS:-}" ]; then
+    export LOK_OWN_ACCESSIBILITY_BUS=1
+    unset DBUS_SESSION_BUS_ADDRESS
 fi
 source "$(dirname "$0")/lib.sh"
 # The desktop's accessibility bus, where a developer's session has one, is not this test's.
