@@ -11,13 +11,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThreadPool>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -169,8 +170,8 @@ void BM_EveryCore(benchmark::State &state) {
         paths << sample.path;
     for (auto _ : state) {
         photo::PhotoReaders readers;
-        const QList<photo::PhotoFile> files = QtConcurrent::blockingMapped(
-            paths, [&readers](const QString &path) { return readers.read(path, false); });
+        QThreadPool pool;
+        const QList<photo::PhotoFile> files = photo::readAll(pool, readers, paths, false).results();
         benchmark::DoNotOptimize(files.size());
     }
     state.counters["threads"] = QThread::idealThreadCount();
@@ -240,6 +241,14 @@ int main(int argc, char **argv) {
     }
     if (QCoreApplication::arguments().contains(QStringLiteral("--memory"))) {
         memoryPerReader();
+        return 0;
+    }
+    // The set's folder, then each photo's name, level and number (for winephotos.sh).
+    if (QCoreApplication::arguments().contains(QStringLiteral("--set"))) {
+        std::printf("%s\n", qPrintable(setFolder().path()));
+        for (const Sample &sample : photoSet())
+            std::printf("%s\t%s\t%s\n", qPrintable(QFileInfo(sample.path).fileName()),
+                        qPrintable(sample.level), qPrintable(sample.number));
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -10,16 +10,92 @@
 
 #ifdef LOKNUMERATOR_PHOTOS
 #include <cerrno>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#endif
 #endif
 
 namespace cli {
 
 namespace {
 
-#ifdef LOKNUMERATOR_PHOTOS
+#if defined(LOKNUMERATOR_PHOTOS) && defined(_WIN32)
+std::wstring wide(const std::string &utf8) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring out(std::size_t(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), size);
+    return out;
+}
+
+// One argument of a command line as Windows programs split it again (CommandLineToArgvW): in
+// quotes, a quote and the backslashes before it, or at the end, doubled.
+std::wstring quoted(const std::wstring &argument) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L'"';
+}
+
+// The photos are read by loknummer-foto.exe (fotohelper.cpp) beside this program. Windows has no
+// exec: it runs as a process of its own on this one's console and streams, and its exit code is
+// this one's.
+int runFoto(const std::vector<std::string> &photos, bool csv) {
+    std::wstring folder(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = GetModuleFileNameW(nullptr, folder.data(), DWORD(folder.size()));
+        if (size < folder.size()) {
+            folder.resize(size);
+            break;
+        }
+        folder.resize(2 * folder.size());
+    }
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    const std::wstring program = folder + L"loknummer-foto.exe";
+    std::wstring command = quoted(program) + (csv ? L" csv" : L" text");
+    for (const std::string &photo : photos)
+        command += L' ' + quoted(wide(photo));
+    finishOutput();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        const DWORD error = GetLastError();
+        fail("Fotos können nicht gelesen werden: das Programm loknummer-foto fehlt neben "
+             "loknummer (" +
+             (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                  ? reason(ENOENT)
+                  : "Windows-Fehler " + std::to_string(error)) +
+             ")");
+        return kUsage;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = kUsage;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    return int(code);
+}
+#elif defined(LOKNUMERATOR_PHOTOS)
 // The photos are read by loknummer-foto (fotohelper.cpp), which links Qt and the photo reader:
 // beside this program, or where a system-wide install puts it.
 int runFoto(const std::vector<std::string> &photos, bool csv, int readers) {
@@ -49,7 +125,7 @@ int runFoto(const std::vector<std::string> &photos, bool csv, int readers) {
 #else
 int runFoto(const std::vector<std::string> &, bool, int) {
     fail("diese Ausgabe von loknummer liest keine Fotos: sie ist ohne Texterkennung "
-         "(Tesseract) gebaut, wie unter Windows");
+         "(Tesseract) gebaut");
     return kUsage;
 }
 #endif

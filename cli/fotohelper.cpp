@@ -9,10 +9,14 @@
 
 #include <QCoreApplication>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+#endif
 
 namespace cli {
 
@@ -33,8 +37,7 @@ int runFoto(const std::vector<std::string> &given, bool csv, int readersAtOnce) 
     photo::PhotoReaders readers;
     QThreadPool pool;
     pool.setMaxThreadCount(readersAtOnce > 0 ? readersAtOnce : photo::defaultReaders());
-    const QFuture<photo::PhotoFile> reads = QtConcurrent::mapped(
-        &pool, photos, [&readers](const QString &path) { return readers.read(path, false); });
+    const QFuture<photo::PhotoFile> reads = photo::readAll(pool, readers, photos, false);
     long long sure = 0;
     long long unsure = 0;
     long long unreadable = 0;
@@ -85,10 +88,13 @@ int runFoto(const std::vector<std::string> &given, bool csv, int readersAtOnce) 
 } // namespace cli
 
 int main(int argc, char **argv) {
+#ifndef _WIN32
     // The system's reasons for file errors in the user's language; numbers as the program
-    // writes them.
+    // writes them. (On Windows, as in loknummer, the system words them itself; a locale set
+    // here made the C library's setlocale crash on a reading thread under Wine.)
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
+#endif
     char *end = nullptr;
     const long readers = argc < 4 ? -1 : std::strtol(argv[2], &end, 10);
     if (argc < 4 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "csv") != 0) ||
@@ -97,10 +103,21 @@ int main(int argc, char **argv) {
         return cli::kUsage;
     }
     const bool csv = std::strcmp(argv[1], "csv") == 0;
-    const std::vector<std::string> photos(argv + 3, argv + argc);
     // Qt finds its image plugins (JPEG, and HEIC where one is installed), and the photo reader
     // its module, through the application.
     int appArgc = 1;
     const QCoreApplication app(appArgc, argv);
+#ifdef _WIN32
+    // Windows hands argv over in its ANSI code page, where not every file name fits: the names
+    // are taken from the UTF-16 command line, as loknummer takes its own.
+    std::vector<std::string> photos;
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 3; i < count; ++i)
+        photos.push_back(QString::fromWCharArray(wide[i]).toStdString());
+    LocalFree(wide);
+#else
+    const std::vector<std::string> photos(argv + 3, argv + argc);
+#endif
     return cli::runToTheEnd([&] { return cli::runFoto(photos, csv, int(readers)); });
 }

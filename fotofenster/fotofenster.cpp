@@ -10,7 +10,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <numeric>
 
@@ -61,9 +60,7 @@ TForm3::TForm3(const QStringList &paths, QWidget *parent)
     connect(&m_watcher, &QFutureWatcherBase::finished, this, guard(this, &TForm3::finishReading));
     ui->ProgressBar1->setRange(0, int(m_photos.size()));
     updateButtons();
-    m_watcher.setFuture(QtConcurrent::mapped(&m_pool, m_photos, [this](const QString &path) {
-        return m_readers.read(path, true, &m_stop);
-    }));
+    m_watcher.setFuture(photo::readAll(m_pool, m_readers, m_photos, true, &m_stop));
 }
 
 TForm3::~TForm3() {

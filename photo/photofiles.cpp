@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPromise>
 #include <QThread>
 #include <algorithm>
+#include <memory>
 
 namespace photo {
 
@@ -87,6 +89,35 @@ PhotoFile PhotoReaders::read(const QString &path, bool withCrops, const std::ato
         m_idle.push_back(std::move(reader));
     }
     return file;
+}
+
+// A task on the pool for each photo; the last to end finishes the future. (Qt Concurrent would
+// do the same, but the static Qt of the Windows build has no Qt Concurrent.)
+QFuture<PhotoFile> readAll(QThreadPool &pool, PhotoReaders &readers, const QStringList &photos,
+                           bool withCrops, const std::atomic_bool *stop) {
+    struct Reading {
+        QPromise<PhotoFile> promise;
+        std::mutex mutex;
+        qsizetype done = 0;
+    };
+    const auto reading = std::make_shared<Reading>();
+    QFuture<PhotoFile> future = reading->promise.future();
+    reading->promise.start();
+    reading->promise.setProgressRange(0, int(photos.size()));
+    if (photos.isEmpty())
+        reading->promise.finish();
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        pool.start(
+            [reading, &readers, path = photos[i], i, withCrops, stop, count = photos.size()] {
+                if (!reading->promise.isCanceled())
+                    reading->promise.addResult(readers.read(path, withCrops, stop), int(i));
+                const std::lock_guard lock(reading->mutex);
+                reading->promise.setProgressValue(int(++reading->done));
+                if (reading->done == count)
+                    reading->promise.finish();
+            });
+    }
+    return future;
 }
 
 } // namespace photo

@@ -4,7 +4,9 @@
 
 #include "photoreader.h"
 
+#include <QFuture>
 #include <QStringList>
+#include <QThreadPool>
 #include <mutex>
 
 namespace photo {
@@ -37,5 +39,12 @@ private:
     std::mutex m_mutex;
     std::vector<std::unique_ptr<PhotoReader>> m_idle;
 };
+
+// The photos read on the pool's threads with readers: the future holds each photo's PhotoFile
+// at its index, as soon as it is read, and counts the photos done as its progress (0 to
+// photos.size()). Cancelled, the photos not yet begun are left unread. readers must outlive the
+// reading (the pool's waitForDone).
+QFuture<PhotoFile> readAll(QThreadPool &pool, PhotoReaders &readers, const QStringList &photos,
+                           bool withCrops, const std::atomic_bool *stop = nullptr);
 
 } // namespace photo

@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+// The recogniser's entry, linked in on Windows (see recogniserEntry).
+extern "C" photo::Recogniser *loknumeratorNewRecogniser(QString *error);
+#endif
+
 namespace photo {
 
 namespace {
@@ -22,6 +27,14 @@ namespace {
 // at.
 constexpr int kLargestDecoded = 3200;
 
+#ifdef Q_OS_WIN
+// On Windows the recogniser is linked in. As a module it would hold a second copy of the static
+// Qt its QImage interface needs (25 MB), and a Windows program's start does not pay for
+// libraries linked in, as on Linux it pays for loading Tesseract and OpenCV.
+NewRecogniser recogniserEntry() {
+    return &loknumeratorNewRecogniser;
+}
+#else
 // The recogniser's entry. Its module is beside the program (in the build and in the portable
 // folder), or where a system-wide install puts it; once loaded it stays for the program's life,
 // as the readers made from it live in it. Throws LokError when it cannot be loaded.
@@ -47,6 +60,7 @@ NewRecogniser recogniserEntry() {
     }();
     return entry;
 }
+#endif
 
 // Neither side of a photo with a number on it is smaller: its digits are 12 pixels tall at the
 // least.

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
 
@@ -316,12 +318,22 @@ void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int talles
 extern "C" Q_DECL_EXPORT photo::Recogniser *loknumeratorNewRecogniser(QString *error) {
     // Tesseract would start a team of threads for every line; readers run side by side
     // instead, one thread each, or they slow each other down many times over.
+    // (Windows' Tesseract is built without OpenMP: it has no threads of its own to hold back.)
+#ifdef _OPENMP
     omp_set_max_active_levels(0);
+#endif
     auto recogniser = std::make_unique<photo::TesseractRecogniser>();
     tesseract::TessBaseAPI &api = recogniser->api;
     if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+#ifdef _WIN32
+        // Windows has no package of the data: it lies beside the program, where Tesseract looks.
+        *error = QStringLiteral("Die Texterkennung kann nicht starten: Tesseract findet seine "
+                                "englischen Sprachdaten nicht (tessdata\\eng.traineddata neben "
+                                "dem Programm).");
+#else
         *error = QStringLiteral("Die Texterkennung kann nicht starten: Tesseract findet seine "
                                 "englischen Sprachdaten nicht (Paket tesseract-ocr-eng).");
+#endif
         return nullptr;
     }
     api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);

@@ -17,13 +17,17 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl)
 # with a static Qt for Windows (qt_windows), the window loknumerator.exe in build-windows-gui/
 # with the program's zip (both executables, the licence, LIESMICH.txt) and its installer (.msi)
 # in build/dist/, and the test suites that run under Wine (ctest --test-dir build-windows-gui).
+# With the text recogniser for Windows (ocr_windows) both read photos; without it they are built
+# without.
 build_windows() {
     build_in "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
         -DLOKNUMERATOR_CLI_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" >/dev/null
-    local qt
+    local qt ocr
     qt=$(qt_windows)
+    ocr=$(ocr_windows) || ocr=
     "$qt/bin/qt-cmake" -S "$ROOT" -B "$ROOT/build-windows-gui" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=ON -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" >/dev/null
+        -DBUILD_TESTING=ON -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" \
+        -DLOKNUMERATOR_OCR_WINDOWS="$ocr" >/dev/null
     cmake --build "$ROOT/build-windows-gui" >/dev/null
 }
 
@@ -68,6 +72,35 @@ qt_windows() {
         fi
     fi
     echo "$cache/inst"
+}
+
+# ocr_windows: the folder of Tesseract and OpenCV built statically for Windows (mingw-w64),
+# printed. Taken from LOKNUMERATOR_OCR_WINDOWS (such a folder, or the .tar.xz of one) where it is
+# set, and otherwise built from Debian's source once (scripts/build-ocr-windows.sh, about 11
+# CPU-minutes) into the cache folder, where it is found again. Fails, with a message, where
+# neither is possible: the Windows build then reads no photos.
+ocr_windows() {
+    local cache="${XDG_CACHE_HOME:-$HOME/.cache}/loknumerator/ocr-mingw-static"
+    local given=${LOKNUMERATOR_OCR_WINDOWS:-}
+    if [ -n "$given" ] && [ -f "$given/lib/pkgconfig/tesseract.pc" ]; then
+        echo "$given"
+        return
+    fi
+    if [ ! -f "$cache/ocr/lib/pkgconfig/tesseract.pc" ]; then
+        rm -rf "$cache"
+        mkdir -p "$cache"
+        if [ -n "$given" ] && [ -f "$given" ]; then
+            tar -xJf "$given" -C "$cache"
+        else
+            echo "Building Tesseract and OpenCV for Windows from Debian's source once (about 11 CPU-minutes) into $cache" >&2
+            if ! "$ROOT/scripts/build-ocr-windows.sh" "$cache/ocr" >&2; then
+                rm -rf "$cache"
+                echo "Skipping the Windows photo reader: Tesseract and OpenCV for Windows could not be built; the Windows programs read no photos" >&2
+                return 1
+            fi
+        fi
+    fi
+    echo "$cache/ocr"
 }
 
 # Installs those of the named Debian packages that are missing, through sudo when not root.

@@ -64,6 +64,10 @@ private:
     Run run(const QStringList &arguments, const QByteArray &input = {},
             Stream output = Stream::Test, Stream input_ = Stream::Test);
     bool underWine() const { return !m_runner.isEmpty(); }
+    bool readsPhotos() const {
+        return !underWine() ||
+               QFileInfo(m_program).dir().exists(QStringLiteral("loknummer-foto.exe"));
+    }
     QString m_program;
     QString m_runner;
     QTemporaryDir m_dir;
@@ -670,10 +674,11 @@ void TestCli::findInAnyText() {
 }
 
 // Photos: a line for each number in the order of the files, a folder's photos by name; exit 0
-// with a sure number, 1 without one, 2 for a file that is no photo, the others still read. The
-// Windows build has no text recogniser and says so.
+// with a sure number, 1 without one, 2 for a file that is no photo, the others still read; the
+// same on Windows. A Windows build without the text recogniser (no loknummer-foto.exe beside
+// it: the command line's own zip) says so.
 void TestCli::photos() {
-    if (underWine()) {
+    if (underWine() && !readsPhotos()) {
         const Run r = run({QStringLiteral("foto"), QStringLiteral("IMG_0001.jpg")});
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains("liest keine Fotos"), r.err.constData());
@@ -778,22 +783,32 @@ void TestCli::photosWithoutTheReader_data() {
 // that reads photos, or its module, "foto" says which is missing and ends with 2; other
 // commands work as ever, and the photo stays as it was.
 void TestCli::photosWithoutTheReader() {
-    if (underWine())
-        QSKIP("the Windows build reads no photos");
+    if (!readsPhotos())
+        QSKIP("this Windows build reads no photos");
     QFETCH(QStringList, copied);
     QFETCH(QString, missing);
+    if (underWine() && !copied.isEmpty())
+        QSKIP("on Windows the recogniser is linked into loknummer-foto.exe: no module to miss");
+    const QString suffix = underWine() ? QStringLiteral(".exe") : QString();
     const QTemporaryDir folder;
     const QDir from = QFileInfo(m_program).dir();
     for (const QString &name : QStringList{QStringLiteral("loknummer")} + copied)
-        QVERIFY(QFile::copy(from.filePath(name), QDir(folder.path()).filePath(name)));
+        QVERIFY(
+            QFile::copy(from.filePath(name + suffix), QDir(folder.path()).filePath(name + suffix)));
+    const QString program = QDir(folder.path()).filePath(QStringLiteral("loknummer") + suffix);
+    const auto start = [&](QProcess &p, const QStringList &arguments) {
+        if (underWine())
+            p.start(m_runner, QStringList{program} + arguments);
+        else
+            p.start(program, arguments);
+    };
     const QString photo = QStringLiteral(LOK_PHOTOS_DIR "/0002-clear.jpg");
     const QByteArray before = [&photo] {
         QFile f(photo);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QProcess p;
-    p.start(QDir(folder.path()).filePath(QStringLiteral("loknummer")),
-            {QStringLiteral("foto"), photo});
+    start(p, {QStringLiteral("foto"), photo});
     QVERIFY(p.waitForFinished(60000));
     const QByteArray err = p.readAllStandardError();
     QCOMPARE(p.exitCode(), 2);
@@ -803,10 +818,9 @@ void TestCli::photosWithoutTheReader() {
     QFile f(photo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
-    p.start(QDir(folder.path()).filePath(QStringLiteral("loknummer")),
-            {QStringLiteral("103"), QStringLiteral("245")});
+    start(p, {QStringLiteral("103"), QStringLiteral("245")});
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.readAllStandardOutput(), QByteArray("103 245-7\n"));
+    QCOMPARE(p.readAllStandardOutput().replace("\r\n", "\n"), QByteArray("103 245-7\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

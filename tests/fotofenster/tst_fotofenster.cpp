@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,8 +18,9 @@
 
 namespace {
 
+// With its drive on Windows, as a file dialog gives it.
 QString fixture(const char *name) {
-    return QStringLiteral(LOK_PHOTOS_DIR "/") + QLatin1String(name);
+    return QFileInfo(QStringLiteral(LOK_PHOTOS_DIR "/") + QLatin1String(name)).absoluteFilePath();
 }
 
 // What a file manager drags: the files' addresses, and their paths as text.
@@ -113,6 +115,9 @@ void TestTForm3::answerPhotoDialog(const std::function<void(TForm3 *)> &answer) 
 // The text recogniser and the image library, which double the time a start takes, are loaded
 // with the first photo read, not with the window. (First of the tests: later ones read photos.)
 void TestTForm3::theWindowStartsWithoutTheRecogniser() {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the recogniser is linked into the program");
+#endif
     startWindow();
     QVERIFY(!loaded("libtesseract"));
     QVERIFY(!loaded("libopencv"));

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <cerrno>
 #include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -213,7 +216,12 @@ void TestPhotoReader::unreadableFiles_data() {
                       66)
         << QStringLiteral("das Bild ist mit 900000 × 900000 Pixeln zu groß: es braucht "
                           "3089904 MB Speicher, das Programm hat ");
+#ifdef Q_OS_WIN
+    // Windows words the reason itself, as Qt asks it, not the C library.
+    QTest::newRow("missing") << QByteArray() << qt_error_string(ERROR_FILE_NOT_FOUND);
+#else
     QTest::newRow("missing") << QByteArray() << support::systemReason(ENOENT);
+#endif
 }
 
 // A file that is no photo gives a message that names it and says why, in German or in the
