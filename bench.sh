@@ -15,3 +15,9 @@ taskset -c 0 "$ROOT/build/bin/bench_photo" --benchmark_filter=OneReader
 "$ROOT/build/bin/bench_photo" --benchmark_filter=EveryCore
 "$ROOT/build/bin/bench_photo" --memory
 "$ROOT/build/bin/bench_photo" --foto-memory
+# Where ./test.sh built the Windows programs with the text recogniser: the photo set under Wine
+# beside Linux, one reader's memory on both, and the Windows window's start under Wine.
+if [ -f "$ROOT/build-windows-gui/bin/bench_photoset.exe" ]; then
+    "$ROOT/bench/winephotos.sh" "$ROOT/build/bin" "$ROOT/build-windows-gui/bin"
+    "$ROOT/bench/winestart.sh" "$ROOT/build-windows-gui/bin/loknumerator.exe"
+fi
