@@ -39,15 +39,7 @@ export_to() {
         sleep 0.1
     done
     [ -n "$dialog" ] || fail "no save dialog"
-    sleep 0.5
-    # The name field, 40 pixels above the dialog's lower edge whatever its font.
-    local height
-    height=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^HEIGHT=//p')
-    click "$dialog" 380 $((height - 40))
-    click "$dialog" 380 $((height - 40))
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$1"
-    xdotool key Return
+    file_dialog_name "$dialog" "$1"
 }
 work="Z:${WORK//\//\\}"
 export_to "$work\\Liste"

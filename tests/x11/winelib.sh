@@ -47,3 +47,17 @@ calculate_103_245() {
     type_text "$1" 103245
     xdotool key Return
 }
+
+# file_dialog_name DIALOG PATH: types the Windows path PATH into the name field of Windows' own
+# file dialog (Wine's) as a user would, and Enter.
+file_dialog_name() {
+    sleep 0.5
+    # The name field, 40 pixels above the dialog's lower edge whatever its font.
+    local height
+    height=$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p')
+    click "$1" 380 $((height - 40))
+    click "$1" 380 $((height - 40))
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+}

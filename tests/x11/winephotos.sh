@@ -20,29 +20,10 @@ main=$MAIN
 sleep 1
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+o
-picker=""
-for _ in $(seq 100); do
-    picker=$(window_named "Fotos öffnen" || true)
-    [ -n "$picker" ] && break
-    sleep 0.1
-done
-[ -n "$picker" ] || fail "no open dialog; program output: $(cat "$WORK/program.log")"
-sleep 0.5
-# The name field, 40 pixels above the dialog's lower edge whatever its font.
-height=$(xdotool getwindowgeometry --shell "$picker" | sed -n 's/^HEIGHT=//p')
-click "$picker" 380 $((height - 40))
-click "$picker" 380 $((height - 40))
-xdotool key ctrl+a
-xdotool type --delay 20 "Z:${fotos//\//\\}\\0002-clear.jpg"
-xdotool key Return
+picker=$(wait_window "Fotos öffnen")
+file_dialog_name "$picker" "Z:${fotos//\//\\}\\0002-clear.jpg"
 # While it reads, its title says how far it is; then it is its own.
-dialog=""
-for _ in $(seq 300); do
-    dialog=$(window_named "Nummern aus Fotos" || true)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || fail "no photo dialog; program output: $(cat "$WORK/program.log")"
+dialog=$(wait_window "Nummern aus Fotos")
 sleep 0.5
 xdotool windowfocus --sync "$dialog"
 xdotool key Return
