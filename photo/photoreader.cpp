@@ -29,8 +29,8 @@ constexpr int kLargestDecoded = 3200;
 
 #ifdef Q_OS_WIN
 // On Windows the recogniser is linked in. As a module it would hold a second copy of the static
-// Qt its QImage interface needs (25 MB), and a Windows program's start does not pay for
-// libraries linked in, as on Linux it pays for loading Tesseract and OpenCV.
+// Qt its QImage interface needs (25 MB); linked in, it leaves the window's start as it was,
+// where on Linux loading Tesseract's and OpenCV's shared libraries doubles it.
 NewRecogniser recogniserEntry() {
     return &loknumeratorNewRecogniser;
 }
