@@ -18,7 +18,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     const QDir folder(arguments[1]);
-    QStringList names = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QStringList names = folder.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png")},
+                                         QDir::Files, QDir::Name);
     if (arguments.size() > 2)
         names = names.mid(0, arguments[2].toInt());
     if (names.isEmpty())

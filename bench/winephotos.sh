@@ -42,7 +42,7 @@ results = {name: tally(name) for name in ("linux", "wine")}
 total = collections.Counter(level for level, _ in truth.values())
 for name, (sure, found, wrong, ms) in results.items():
     levels = ", ".join(f"{level} {found[level]}/{total[level]} read, {wrong[level]} wrong sure"
-                       for level in ("clear", "moderate", "hard"))
+                       for level in sorted(total))
     print(f"{name:5}: {levels}; {ms:.0f} ms per photo on one core")
 differ = sorted(p for p in truth if results["linux"][0].get(p) != results["wine"][0].get(p))
 print(f"Read differently under Wine: {len(differ)} photos" + (": " if differ else ""), end="")

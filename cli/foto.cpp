@@ -52,7 +52,7 @@ std::wstring quoted(const std::wstring &argument) {
 // The photos are read by loknummer-foto.exe (fotohelper.cpp) beside this program. Windows has no
 // exec: it runs as a process of its own on this one's console and streams, and its exit code is
 // this one's.
-int runFoto(const std::vector<std::string> &photos, bool csv) {
+int runFoto(const std::vector<std::string> &photos, bool csv, int readers) {
     std::wstring folder(MAX_PATH, L'\0');
     for (;;) {
         const DWORD size = GetModuleFileNameW(nullptr, folder.data(), DWORD(folder.size()));
@@ -64,7 +64,8 @@ int runFoto(const std::vector<std::string> &photos, bool csv) {
     }
     folder.resize(folder.find_last_of(L"\\/") + 1);
     const std::wstring program = folder + L"loknummer-foto.exe";
-    std::wstring command = quoted(program) + (csv ? L" csv" : L" text");
+    std::wstring command =
+        quoted(program) + (csv ? L" csv " : L" text ") + std::to_wstring(readers);
     for (const std::string &photo : photos)
         command += L' ' + quoted(wide(photo));
     finishOutput();

@@ -15,6 +15,8 @@
 #include <cerrno>
 
 #ifdef Q_OS_WIN
+#include <windows.h>
+
 // The recogniser's entry, linked in on Windows (see recogniserEntry).
 extern "C" photo::Recogniser *loknumeratorNewRecogniser(QString *error);
 #endif
@@ -242,6 +244,14 @@ QImage PhotoReader::load(const QString &path) {
     }
 }
 
+#ifdef Q_OS_WIN
+// Windows has no /proc/meminfo: it says itself what is free.
+qint64 availableMemory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? qint64(status.ullAvailPhys) : -1;
+}
+#else
 qint64 availableMemory() {
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -257,6 +267,7 @@ qint64 availableMemory() {
     }
     return -1;
 }
+#endif
 
 bool PhotoReader::isPhotoName(const QString &path) {
     const QString suffix = QFileInfo(path).suffix().toLower();

@@ -254,6 +254,9 @@ void TestPhotoReader::unreadableFiles() {
 // Only a regular file is opened: a pipe named like a photo, which nobody writes to, would
 // block the reader for ever.
 void TestPhotoReader::onlyRegularFilesOpened() {
+#ifdef Q_OS_WIN
+    QSKIP("a Windows folder holds no named pipes");
+#else
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("IMG_0003.jpg"));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -262,6 +265,7 @@ void TestPhotoReader::onlyRegularFilesOpened() {
                              QStringLiteral(" kann nicht gelesen werden: ist keine gewöhnliche "
                                             "Datei"));
     QVERIFY(read.numbers.empty());
+#endif
 }
 
 void TestPhotoReader::photosAsEditorsSaveThem_data() {
