@@ -80,13 +80,9 @@ int runFoto(const std::vector<std::string> &photos, bool csv, int readers) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &startup, &process)) {
-        const DWORD error = GetLastError();
         fail("Fotos können nicht gelesen werden: das Programm loknummer-foto fehlt neben "
              "loknummer (" +
-             (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                  ? reason(ENOENT)
-                  : "Windows-Fehler " + std::to_string(error)) +
-             ")");
+             reason(lastCause()) + ")");
         return kUsage;
     }
     CloseHandle(process.hThread);
