@@ -21,9 +21,18 @@ installed="$home/AppData/Local/Programs/Loknumerator"
 history="$home/AppData/Roaming/Loknumerator/Statistik.log"
 entry="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Loknumerator.lnk"
 [ -d "$installed" ] || fail "not installed into AppData\\Local\\Programs: $(find "$home/AppData" -maxdepth 3)"
+# A build that reads photos installs its photo reader and the recogniser's data too.
+expected="LICENSE.txt installiert.txt loknumerator.exe loknummer.exe "
+[ -f "$BIN/loknummer-foto.exe" ] && expected="LICENSE.txt installiert.txt loknumerator.exe loknummer-foto.exe loknummer.exe tessdata "
 files=$(cd "$installed" && LC_ALL=C ls -A | tr '\n' ' ')
-[ "$files" = "LICENSE.txt installiert.txt loknumerator.exe loknummer.exe " ] ||
-    fail "installed: $files"
+[ "$files" = "$expected" ] || fail "installed: $files"
+if [ -f "$BIN/loknummer-foto.exe" ]; then
+    photo="$(dirname "$0")/../support/photos/images/0002-clear.jpg"
+    cp "$photo" "$WORK/Foto.jpg"
+    (cd "$installed" && "$wine" loknummer.exe foto "Z:${WORK//\//\\}\\Foto.jpg" >"$WORK/foto.txt" 2>&1) ||
+        fail "the installed loknummer.exe foto: $(cat "$WORK/foto.txt")"
+    grep -q $'163 779-2\tsicher' "$WORK/foto.txt" || fail "the installed photo reader read: $(cat "$WORK/foto.txt")"
+fi
 [ -f "$entry" ] || fail "no Start menu entry"
 # Wine turns the entry into a desktop entry with the icon it takes from the shortcut.
 desktop=""
@@ -52,8 +61,7 @@ sleep 1
 calculate_103_245 "$MAIN"
 wait_for_content "$history" '103 245-7\r\n'
 files=$(cd "$installed" && LC_ALL=C ls -A | tr '\n' ' ')
-[ "$files" = "LICENSE.txt installiert.txt loknumerator.exe loknummer.exe " ] ||
-    fail "beside the installed program: $files"
+[ "$files" = "$expected" ] || fail "beside the installed program: $files"
 kill "$program"
 wait "$program" 2>/dev/null || true
 
