@@ -10,7 +10,7 @@ dir=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = --write ]; then
     entry=$2
 else
-    # A relative XDG_DATA_HOME is not one (XDG Base Directory Specification).
+    # A relative XDG_DATA_HOME names no folder: the default one is taken instead.
     data=${XDG_DATA_HOME:-}
     case $data in
     /*) ;;

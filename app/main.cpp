@@ -119,8 +119,8 @@ private:
     bool m_parsed = false;
 };
 
-// A relative XDG_DATA_HOME is none: the XDG Base Directory Specification has it ignored, so the
-// user's data folder is then the default one, not one relative to the working folder.
+// A relative XDG_DATA_HOME names no folder: the user's data folder is then the default one, not
+// one relative to wherever the program was started.
 void ignoreRelativeDataHome() {
     const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (!dataHome.isEmpty() && QDir::isRelativePath(dataHome))

@@ -72,7 +72,7 @@ help=$(HOME="$WORK/home" XDG_DATA_HOME= "$stage/usr/bin/loknumerator" --help)
 grep -qxF "Liste der Nummern: $WORK/home/.local/share/Loknumerator/Statistik.log" <<<"$help" ||
     fail "--help: $help"
 [ "$(HOME="$WORK/home" "$stage/usr/bin/loknumerator" --version)" = "Loknumerator 1.1.0" ] || fail "--version"
-# A relative XDG_DATA_HOME is ignored, as the XDG specification says; an absolute one is used.
+# A relative XDG_DATA_HOME is ignored (the default folder is taken); an absolute one is used.
 help=$(cd "$WORK" && HOME="$WORK/home" XDG_DATA_HOME=daten "$stage/usr/bin/loknumerator" --help)
 grep -qxF "Liste der Nummern: $WORK/home/.local/share/Loknumerator/Statistik.log" <<<"$help" ||
     fail "--help with a relative XDG_DATA_HOME: $help"

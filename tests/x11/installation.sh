@@ -52,7 +52,7 @@ for name in 'Meine Programme & Co' 'Tools 100%' 'Geld $HOME' 'a|b' 'Sag "Hallo"'
         fail "the entry for $name started: $(cat "$WORK/started" 2>/dev/null || echo nothing)"
 done
 
-# A relative XDG_DATA_HOME is ignored, as the XDG specification says; and where the folder has no
+# A relative XDG_DATA_HOME is ignored (the default folder is taken); and where the folder has no
 # program, the script says so, fails and adds nothing.
 home="$WORK/home"
 rm -rf "$home"
