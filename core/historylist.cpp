@@ -175,6 +175,14 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
     constexpr qsizetype kPart = 1 << 20;
     if (isEmpty())
         return;
+    if (m_utf8Bom || startsLikeUnicode())
+        put(kUtf8Bom);
+    if (m_fileForm) {
+        // The buffer is the file's content: handed over in parts as it stands, not copied.
+        for (qsizetype at = 0; at < m_buffer.size(); at += kPart)
+            put(QByteArrayView(m_buffer).sliced(at, std::min(kPart, m_buffer.size() - at)));
+        return;
+    }
     // Copied by hand into the part: QByteArray's append costs more than a line of 9 bytes does.
     QByteArray part(kPart, Qt::Uninitialized);
     char *const begin = part.data();
@@ -191,16 +199,6 @@ void HistoryList::writeFileContent(const std::function<void(QByteArrayView)> &pu
         std::memcpy(to, bytes.data(), std::size_t(bytes.size()));
         to += bytes.size();
     };
-    if (m_utf8Bom || startsLikeUnicode())
-        add(kUtf8Bom);
-    if (m_fileForm) {
-        // The buffer is the file's content: handed over in parts as it is.
-        for (qsizetype at = 0; at < m_buffer.size(); at += kPart)
-            add(QByteArrayView(m_buffer).sliced(at, std::min(kPart, m_buffer.size() - at)));
-        if (to != begin)
-            put(QByteArrayView(begin, to - begin));
-        return;
-    }
     for (const Entry &e : m_entries) {
         add(view(e));
         add("\r\n");

@@ -59,17 +59,6 @@ bool isUnmarkedUtf16(std::string_view content, bool little) {
     return true;
 }
 
-std::size_t markLength(std::string_view content) {
-    using namespace std::string_view_literals;
-    if (content.substr(0, 3) == kUtf8Bom)
-        return kUtf8Bom.size();
-    if (content.substr(0, 4) == "\xFF\xFE\0\0"sv || content.substr(0, 4) == "\0\0\xFE\xFF"sv)
-        return 4;
-    if (content.substr(0, 2) == "\xFF\xFE"sv || content.substr(0, 2) == "\xFE\xFF"sv)
-        return 2;
-    return 0;
-}
-
 } // namespace
 
 Unicode unicodeOf(std::string_view content) {
@@ -105,7 +94,14 @@ std::size_t unitSize(Unicode encoding) {
 }
 
 std::size_t byteOrderMarkLength(std::string_view content) {
-    return markLength(content);
+    using namespace std::string_view_literals;
+    if (content.substr(0, 3) == kUtf8Bom)
+        return kUtf8Bom.size();
+    if (content.substr(0, 4) == "\xFF\xFE\0\0"sv || content.substr(0, 4) == "\0\0\xFE\xFF"sv)
+        return 4;
+    if (content.substr(0, 2) == "\xFF\xFE"sv || content.substr(0, 2) == "\xFE\xFF"sv)
+        return 2;
+    return 0;
 }
 
 bool isEightBitTail(std::string_view bytes, Unicode encoding) {
