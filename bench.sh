@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev python3-stdnum time util-linux
-build_in "$ROOT/build" >/dev/null
+build_preset default >/dev/null
 "$ROOT/build/bin/bench_history" "$@"
 "$ROOT/build/bin/bench_readmemory"
 "$ROOT/build/bin/bench_start"

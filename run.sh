@@ -4,6 +4,6 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}"
 # The program alone: neither the tests nor the benchmarks.
-configure_in "$ROOT/build"
-cmake --build "$ROOT/build" --target loknumerator >/dev/null
+configure_preset default
+(cd "$ROOT" && cmake --build --preset program >/dev/null)
 exec "$ROOT/build/bin/loknumerator"

@@ -13,24 +13,21 @@ need_font_sets "$ROOT/build-fonts"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 build_windows
-build_in "$ROOT/build" -DLOKNUMERATOR_WERROR=$werror
+build_preset default -DLOKNUMERATOR_WERROR=$werror
 # The Debian package and the portable archive, which the install tests try.
 build_package
 "$ROOT/scripts/pdf-printer.sh"
 # Arguments go to this run of ctest: ./test.sh -LE network skips what downloads.
-(cd "$ROOT/build" && ctest --output-on-failure -j "$(nproc)" "$@")
+(cd "$ROOT" && ctest --preset default -j "$(nproc)" "$@")
 
 # The suites built for Windows, under Wine.
 echo "Windows build under Wine (build-windows-gui):"
-(cd "$ROOT/build-windows-gui" && ctest --output-on-failure -j "$(nproc)")
+(cd "$ROOT" && ctest --preset windows-gui -j "$(nproc)")
 
 # The same suite on a build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 echo "Sanitizer build (build-asan):"
-build_in "$ROOT/build-asan" -DLOKNUMERATOR_WERROR=$werror -DLOKNUMERATOR_SANITIZE=ON >/dev/null
-cd "$ROOT/build-asan"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    LSAN_OPTIONS=suppressions="$ROOT/tests/support/lsan-suppressions.txt" \
-    ctest --output-on-failure -j "$(nproc)" -LE install
+build_preset asan -DLOKNUMERATOR_WERROR=$werror >/dev/null
+(cd "$ROOT" && ctest --preset asan -j "$(nproc)")
 
 # Each fuzz target from its seeds: 30 s under CI, 10 s otherwise.
 seconds=10

@@ -1,5 +1,6 @@
-# Shared set-up of run.sh, test.sh, bench.sh and fuzz.sh: Debian packages, configure, build.
-# Sourced; defines need_packages, configure_in and build_in.
+# Shared set-up of run.sh, test.sh, bench.sh, fuzz.sh and package.sh: Debian packages, and the
+# build trees of CMakePresets.json configured and built. Sourced; defines need_packages,
+# configure_preset and build_preset among others.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -13,41 +14,30 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 # builds the Windows installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl)
 
-# build_windows: the Windows build of loknummer in build-windows/, its zip in build/dist/; and,
-# with a static Qt for Windows (qt_windows), the window loknumerator.exe in build-windows-gui/
-# with the program's zip (both executables, the licence, LIESMICH.txt) and its installer (.msi)
-# in build/dist/, and the test suites that run under Wine (ctest --test-dir build-windows-gui).
-# With the text recogniser for Windows (ocr_windows) both read photos; without it they are built
-# without.
+# build_windows: the Windows build of loknummer (preset windows-cli, in build-windows/) and its
+# zip in build/dist/; and, on a static Qt for Windows (qt_windows), the window loknumerator.exe
+# (preset windows-gui, in build-windows-gui/) with the program's zip (both executables, the
+# licence, LIESMICH.txt) and its installer (.msi) in build/dist/, and the test suites that run
+# under Wine (ctest --preset windows-gui). With the text recogniser for Windows (ocr_windows)
+# both read photos; without it they are built without.
 build_windows() {
-    build_in "$ROOT/build-windows" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-        -DLOKNUMERATOR_CLI_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" >/dev/null
+    build_preset windows-cli >/dev/null
+    package_preset windows-cli
     local qt ocr
     qt=$(qt_windows)
     ocr=$(ocr_windows) || ocr=
-    "$qt/bin/qt-cmake" -S "$ROOT" -B "$ROOT/build-windows-gui" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=ON -DLOKNUMERATOR_DIST_DIR="$ROOT/build/dist" \
-        -DLOKNUMERATOR_OCR_WINDOWS="$ocr" >/dev/null
-    cmake --build "$ROOT/build-windows-gui" >/dev/null
+    LOKNUMERATOR_QT_WINDOWS=$qt LOKNUMERATOR_OCR_WINDOWS=$ocr build_preset windows-gui >/dev/null
+    package_preset windows-gui
 }
 
-# build_package: the Debian package from a system-wide Release build in build-deb/, and the
-# portable archive from a portable Release build in build-portable/, both stripped, into
-# build/dist/. The developer build in build/ stays as it is.
+# build_package: the Debian package from a system-wide Release build (preset deb, in build-deb/),
+# and the portable archive from a portable Release build (preset portable, in build-portable/),
+# both stripped, into build/dist/. The developer build in build/ stays as it is.
 build_package() {
-    if [ ! -f "$ROOT/build-deb/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$ROOT/build-deb" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF >/dev/null
-    fi
-    cmake --build "$ROOT/build-deb" >/dev/null
-    (cd "$ROOT/build-deb" && cpack -G DEB -B "$ROOT/build/dist" >/dev/null)
-    if [ ! -f "$ROOT/build-portable/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$ROOT/build-portable" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DLOKNUMERATOR_PORTABLE=ON -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
-    fi
-    cmake --build "$ROOT/build-portable" >/dev/null
-    (cd "$ROOT/build-portable" && cpack -G TGZ -B "$ROOT/build/dist" >/dev/null)
-    rm -rf "$ROOT/build/dist/_CPack_Packages"
+    build_preset deb >/dev/null
+    package_preset deb
+    build_preset portable >/dev/null
+    package_preset portable
     echo "Packages in $ROOT/build/dist: $(cd "$ROOT/build/dist" && ls loknumerator_*.deb loknumerator-*-linux.tar.gz | tr '\n' ' ')"
 }
 
@@ -155,20 +145,21 @@ need_font_sets() {
         "$dir/noto/usr/share/fonts/truetype/noto" "$dir/cache" >"$dir/noto.conf"
 }
 
-# configure_in DIR [cmake options...]: configures DIR once, and again when options are given.
-# These builds are portable folders: the program keeps its history beside itself, in DIR/bin.
-configure_in() {
-    local dir=$1
-    shift
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$dir" -G Ninja -DLOKNUMERATOR_PORTABLE=ON "$@" >/dev/null
-    elif [ $# -gt 0 ] || ! grep -q '^LOKNUMERATOR_PORTABLE:BOOL=ON' "$dir/CMakeCache.txt"; then
-        cmake "$dir" -DLOKNUMERATOR_PORTABLE=ON "$@" >/dev/null
-    fi
+# configure_preset NAME [cmake options...]: configures the build tree of the preset NAME
+# (CMakePresets.json), with the options given on top; incremental when nothing changed.
+configure_preset() {
+    (cd "$ROOT" && cmake --preset "$@" >/dev/null)
 }
 
-# build_in DIR [cmake options...]: configure_in, then builds everything incrementally.
-build_in() {
-    configure_in "$@"
-    cmake --build "$1"
+# build_preset NAME [cmake options...]: configure_preset, then builds everything of that tree
+# incrementally.
+build_preset() {
+    configure_preset "$@"
+    (cd "$ROOT" && cmake --build --preset "$1")
+}
+
+# package_preset NAME: the package (CPack) of the built tree of the preset NAME, in build/dist/.
+package_preset() {
+    (cd "$ROOT" && cpack --preset "$1" >/dev/null)
+    rm -rf "$ROOT/build/dist/_CPack_Packages"
 }

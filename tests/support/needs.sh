@@ -1,0 +1,15 @@
+#!/bin/sh
+# needs.sh HOW PATH... -- COMMAND [ARG...]: runs COMMAND where every PATH exists (what another
+# build tree makes, say); otherwise names the one missing and HOW it is made, and ends with 77.
+# The tests run through it are skipped then (lok_add_tree_test in tests/CMakeLists.txt).
+how=$1
+shift
+while [ "$1" != -- ]; do
+    if [ ! -e "$1" ]; then
+        echo "Skipped: $1 is missing ($how)"
+        exit 77
+    fi
+    shift
+done
+shift
+exec "$@"
