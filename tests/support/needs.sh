@@ -1,7 +1,7 @@
 #!/bin/sh
 # needs.sh HOW PATH... -- COMMAND [ARG...]: runs COMMAND where every PATH exists (what another
-# build tree makes, say); otherwise names the one missing and HOW it is made, and ends with 77.
-# The tests run through it are skipped then (lok_add_tree_test in tests/CMakeLists.txt).
+# build tree makes, say); otherwise names the one missing and HOW it is made, and ends with 77;
+# the tests run through it are skipped then (lok_add_tree_test in tests/CMakeLists.txt).
 how=$1
 shift
 while [ "$1" != -- ]; do
