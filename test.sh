@@ -17,6 +17,8 @@ build_preset default -DLOKNUMERATOR_WERROR=$werror
 # The Debian package and the portable archive, which the install tests try.
 build_package
 "$ROOT/scripts/pdf-printer.sh"
+# Every tree is built now, so a test that misses one fails rather than being skipped.
+export LOK_EVERY_TREE_BUILT=1
 # Arguments go to this run of ctest: ./test.sh -LE network skips what downloads.
 (cd "$ROOT" && ctest --preset default -j "$(nproc)" "$@")
 
