@@ -149,23 +149,29 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     const char *const end = begin + list.m_buffer.size();
     // Room for a file as the program writes it, 11 bytes a line.
     list.m_entries.reserve(std::size_t(list.m_buffer.size() / 11 + 1));
-    // One pass finds the entries and checks whether they are a history as the program leaves
-    // it: numbers each above the one before, each followed by CR LF.
+    // One pass finds the entries and how many of them, from the first, are a history as the
+    // program leaves it: numbers each above the one before, each followed by CR LF.
+    std::vector<Entry> &entries = list.m_entries;
+    qsizetype ascending = 0;
+    bool fileForm = true;
     const char *previous = nullptr;
     for (const char *p = begin; p != end;) {
-        list.m_entries.push_back(Entry(p - begin));
-        if (list.m_numbersInOrder && isNumber(p) && p[9] == '\r' && p + 10 != end &&
-            p[10] == '\n' && (previous == nullptr || compareNumbers(previous, p) < 0)) {
+        const bool inOrder = ascending == qsizetype(entries.size());
+        entries.push_back(Entry(p - begin));
+        if (inOrder && isNumber(p) && p[9] == '\r' && p + 10 != end && p[10] == '\n' &&
+            (previous == nullptr || compareNumbers(previous, p) < 0)) {
+            ++ascending;
             previous = p;
             p += 11;
             continue;
         }
-        list.m_numbersInOrder = false;
         const char *const breakAt = lineEnd(p, end);
         const bool crLf = breakAt[0] == '\r' && breakAt + 1 != end && breakAt[1] == '\n';
-        list.m_fileForm = list.m_fileForm && crLf;
+        fileForm = fileForm && crLf;
         p = breakAt + (crLf ? 2 : 1);
     }
+    list.m_ascending = ascending;
+    list.m_fileForm = fileForm;
     if (list.m_entries.size() < list.m_entries.capacity() / 2)
         list.m_entries.shrink_to_fit();
     return list;
@@ -244,7 +250,6 @@ void HistoryList::append(QByteArrayView entry) {
     m_buffer.append(entry);
     m_buffer.append('\n');
     m_fileForm = false;
-    m_numbersInOrder = false;
 }
 
 void HistoryList::clear() {
@@ -252,7 +257,7 @@ void HistoryList::clear() {
     m_buffer = {};
     m_utf8Bom = false;
     m_fileForm = true;
-    m_numbersInOrder = true;
+    m_ascending = 0;
 }
 
 bool HistoryList::insertNumbers(QByteArrayView added) {
@@ -280,44 +285,26 @@ bool HistoryList::insertNumbers(QByteArrayView added) {
             *later += Entry(kLine);
         m_entries.insert(place, offset);
     }
+    m_ascending = size();
     return true;
-}
-
-qsizetype HistoryList::ascendingNumbers() const {
-    const char *previous = nullptr;
-    for (qsizetype i = 0; i < size(); ++i) {
-        const char *const entry = m_buffer.constData() + m_entries[std::size_t(i)];
-        if (!isNumber(entry) || (previous != nullptr && compareNumbers(previous, entry) >= 0))
-            return i;
-        previous = entry;
-    }
-    return size();
 }
 
 void HistoryList::sortUnique() {
     // The history as the program leaves it: numbers in ascending order, after a calculation with
     // one more appended, which goes into its place or, already there, goes.
-    if (m_numbersInOrder)
+    if (m_ascending == size())
         return;
-    const qsizetype ascending = ascendingNumbers();
-    if (ascending == size()) {
-        m_numbersInOrder = true;
-        return;
-    }
     // What follows reorders the entries or drops some: the buffer is no longer the file form.
     m_fileForm = false;
-    if (ascending == size() - 1 && isNumber(m_buffer.constData() + m_entries.back())) {
+    if (m_ascending == size() - 1 && isNumber(m_buffer.constData() + m_entries.back())) {
         placeLastNumber();
-        m_numbersInOrder = true;
+    } else if (const qsizetype numbers = sortNumbersFirst(); numbers != size()) {
+        const QCollator collator = historyCollator();
+        placeAmongNumbers(numbers, collator, collatedOthers(numbers, collator));
+        m_ascending = 0;
         return;
     }
-    const qsizetype numbers = sortNumbersFirst();
-    if (numbers == size()) {
-        m_numbersInOrder = true;
-        return;
-    }
-    const QCollator collator = historyCollator();
-    placeAmongNumbers(numbers, collator, collatedOthers(numbers, collator));
+    m_ascending = size();
 }
 
 void HistoryList::placeLastNumber() {
@@ -326,7 +313,7 @@ void HistoryList::placeLastNumber() {
     const auto place = std::lower_bound(m_entries.begin(), last, *last, [buffer](Entry a, Entry b) {
         return compareNumbers(buffer + a, buffer + b) < 0;
     });
-    if (compareNumbers(buffer + *place, buffer + *last) == 0)
+    if (place != last && compareNumbers(buffer + *place, buffer + *last) == 0)
         m_entries.pop_back();
     else
         std::rotate(place, last, m_entries.end());
@@ -343,15 +330,20 @@ qsizetype HistoryList::sortNumbersFirst() {
     };
     // Numbers first, then the other lines, each in the order read. The numbers are sorted by their
     // bytes; lines of the same bytes are equal under any collation, and so a run of them (blank
-    // lines, which the partition brings together from between the numbers) costs one key.
-    const auto othersBegin =
-        std::stable_partition(m_entries.begin(), m_entries.end(), entryIsNumber);
+    // lines, which the partition brings together from between the numbers) costs one key. The
+    // numbers in order at the start stay where they are.
+    const auto ascendingEnd = m_entries.begin() + m_ascending;
+    const auto othersBegin = std::stable_partition(ascendingEnd, m_entries.end(), entryIsNumber);
     // Only what is out of order is sorted: numbers mixed with blank lines or hand-written ones are
     // mostly in order already, but for one appended.
-    const auto sortedEnd = std::is_sorted_until(m_entries.begin(), othersBegin, numberBefore);
+    const auto lastAscending = m_ascending == 0 ? ascendingEnd : ascendingEnd - 1;
+    const auto sortedEnd = std::is_sorted_until(lastAscending, othersBegin, numberBefore);
     std::sort(sortedEnd, othersBegin, numberBefore);
     std::inplace_merge(m_entries.begin(), sortedEnd, othersBegin, numberBefore);
-    const auto numbersEnd = std::unique(m_entries.begin(), othersBegin, sameNumber);
+    // Two alike are neighbours now; those in order at the start have none, unless numbers were
+    // merged among them.
+    const auto numbersEnd = std::unique(
+        sortedEnd == othersBegin ? lastAscending : m_entries.begin(), othersBegin, sameNumber);
     const auto othersEnd = std::unique(othersBegin, m_entries.end(),
                                        [this](Entry a, Entry b) { return view(a) == view(b); });
     m_entries.erase(othersEnd, m_entries.end());

@@ -57,7 +57,7 @@ public:
     // Whether the list holds numbers alone, in ascending order, and its buffer is the file form
     // itself (as writeFileContent gives it, without copying): what the program leaves after
     // reading or writing a history of numbers.
-    bool isNumbersInFileForm() const { return m_fileForm && m_numbersInOrder; }
+    bool isNumbersInFileForm() const { return m_fileForm && m_ascending == size(); }
     // For such a list: the lines "ddd ddd-d" CR LF of added (all of it) each put into its
     // place, or left out where the list has it, and the list still in that form. False, and the
     // list unchanged, where added is anything else.
@@ -75,13 +75,12 @@ private:
     // Whether the file form would begin as a byte order mark or as UTF-16 without one: then a
     // UTF-8 byte order mark goes before it, so that it is read back as it is.
     bool startsLikeUnicode() const;
-    // How many entries from the first are numbers "ddd ddd-d", each above the one before.
-    qsizetype ascendingNumbers() const;
     // The steps of sortUnique(). For numbers in order with one more at the end: that one into
     // its place, or gone where it is there.
     void placeLastNumber();
     // Any list: the numbers first, in order and one of each, then the other lines as read, one of
-    // each run of the same bytes; how many numbers there are.
+    // each run of the same bytes; how many numbers there are. The numbers in order at the start
+    // are taken as they are.
     qsizetype sortNumbersFirst();
     // The other lines in the collation's order, one of each group of equal ones.
     struct Collated;
@@ -93,8 +92,9 @@ private:
     bool m_utf8Bom = false;
     // The buffer is the entries in their order, each followed by CR LF, and nothing else.
     bool m_fileForm = true;
-    // Every entry is a number, each above the one before.
-    bool m_numbersInOrder = true;
+    // How many entries from the first are numbers "ddd ddd-d", each above the one before: all of
+    // them in a history as the program leaves it.
+    qsizetype m_ascending = 0;
 };
 
 // The history's own name for sortUnique().

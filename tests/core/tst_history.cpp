@@ -209,6 +209,14 @@ void TestHistory::sortUnique_data() {
                                           << Entries{"000 005-9", "103 245-7", "999 999-6"};
     QTest::newRow("appended entry last") << Entries{"000 005-9", "103 245-7", "999 999-6"}
                                          << Entries{"000 005-9", "103 245-7", "999 999-6"};
+    QTest::newRow("numbers in order, then blank lines")
+        << Entries{"000 005-9", "103 245-7", "", "", ""} << Entries{"", "000 005-9", "103 245-7"};
+    QTest::newRow("numbers in order, a blank line, the last number again")
+        << Entries{"000 005-9", "103 245-7", "", "103 245-7"}
+        << Entries{"", "000 005-9", "103 245-7"};
+    QTest::newRow("numbers in order, a hand line, numbers among them")
+        << Entries{"103 245-7", "218 001-6", "Zug", "000 005-9", "218 001-6", "150 001-0"}
+        << Entries{"000 005-9", "103 245-7", "150 001-0", "218 001-6", "Zug"};
     QTest::newRow("appended after a hand line")
         << Entries{"000 005-9", "Zug", "103 245-7"} << Entries{"000 005-9", "103 245-7", "Zug"};
     QTest::newRow("100,000 blank lines are one")
@@ -264,6 +272,20 @@ void TestHistory::sortUnique() {
     HistoryList list = listOf(input);
     SortUnique(list);
     QCOMPARE(list.entries(), output);
+    // The same lines read from a file, where reading already finds the numbers in order at its
+    // start: with CR LF after each, and without one after the last.
+    QByteArray content;
+    for (const QByteArray &line : input)
+        content += line + "\r\n";
+    QList<QByteArray> files{content};
+    if (!input.isEmpty() && !input.last().isEmpty())
+        files.append(content.chopped(2));
+    for (const QByteArray &file : files) {
+        HistoryList read = HistoryList::fromFileContent(file);
+        QCOMPARE(read.entries(), input);
+        SortUnique(read);
+        QCOMPARE(read.entries(), output);
+    }
 }
 
 // The fast path for "ddd ddd-d" entries must give exactly the collation's order and equality,
