@@ -7,6 +7,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -71,15 +72,19 @@ std::string_view stringView(QByteArrayView bytes) {
 // comparisons.
 // Whether the entry that starts at entry is a number. Its bytes are checked in order up to the
 // line break after them, so no byte after the entry's end is read.
-bool isNumber(const char *entry) {
+inline bool isNumber(const char *entry) {
     const auto digit = [entry](int i) { return entry[i] >= '0' && entry[i] <= '9'; };
     return digit(0) && digit(1) && digit(2) && entry[3] == ' ' && digit(4) && digit(5) &&
            digit(6) && entry[7] == '-' && digit(8) && (entry[9] == '\r' || entry[9] == '\n');
 }
 
-// Two numbers' order, by their nine bytes where they are (<0, 0, >0).
-int compareNumbers(const char *a, const char *b) {
-    return std::memcmp(a, b, 9);
+// Two numbers' order, as their nine bytes compare (<0, 0, >0): the first eight read as one
+// big-endian number compare as memcmp compares them, in a fraction of its time, then the ninth.
+inline int compareNumbers(const char *a, const char *b) {
+    const auto head = [](const char *number) { return qFromBigEndian<quint64>(number); };
+    if (head(a) != head(b))
+        return head(a) < head(b) ? -1 : 1;
+    return a[8] - b[8];
 }
 
 // The history's collation: German, letter case ignored; the program's own, so the order and the
@@ -344,8 +349,10 @@ qsizetype HistoryList::sortNumbersFirst() {
     // merged among them.
     const auto numbersEnd = std::unique(
         sortedEnd == othersBegin ? lastAscending : m_entries.begin(), othersBegin, sameNumber);
-    const auto othersEnd = std::unique(othersBegin, m_entries.end(),
-                                       [this](Entry a, Entry b) { return view(a) == view(b); });
+    // Compared as std::string_view, which finds two blank lines equal without comparing bytes.
+    const auto othersEnd = std::unique(othersBegin, m_entries.end(), [this](Entry a, Entry b) {
+        return stringView(view(a)) == stringView(view(b));
+    });
     m_entries.erase(othersEnd, m_entries.end());
     m_entries.erase(numbersEnd, othersBegin);
     return qsizetype(numbersEnd - m_entries.begin());
