@@ -153,18 +153,19 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     const char *const begin = list.m_buffer.constData();
     const char *const end = begin + list.m_buffer.size();
     // Room for a file as the program writes it, 11 bytes a line.
-    list.m_entries.reserve(std::size_t(list.m_buffer.size() / 11 + 1));
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(list.m_buffer.size() / 11 + 1));
     // One pass finds the entries and how many of them, from the first, are a history as the
     // program leaves it: numbers each above the one before, each followed by CR LF.
-    std::vector<Entry> &entries = list.m_entries;
     qsizetype ascending = 0;
+    bool inOrder = true;
     bool fileForm = true;
     const char *previous = nullptr;
     for (const char *p = begin; p != end;) {
-        const bool inOrder = ascending == qsizetype(entries.size());
         entries.push_back(Entry(p - begin));
-        if (inOrder && isNumber(p) && p[9] == '\r' && p + 10 != end && p[10] == '\n' &&
-            (previous == nullptr || compareNumbers(previous, p) < 0)) {
+        inOrder = inOrder && isNumber(p) && p[9] == '\r' && p + 10 != end && p[10] == '\n' &&
+                  (previous == nullptr || compareNumbers(previous, p) < 0);
+        if (inOrder) {
             ++ascending;
             previous = p;
             p += 11;
@@ -175,6 +176,7 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
         fileForm = fileForm && crLf;
         p = breakAt + (crLf ? 2 : 1);
     }
+    list.m_entries = std::move(entries);
     list.m_ascending = ascending;
     list.m_fileForm = fileForm;
     if (list.m_entries.size() < list.m_entries.capacity() / 2)
