@@ -308,6 +308,7 @@ void HistoryList::sortUnique() {
     } else if (const qsizetype numbers = sortNumbersFirst(); numbers != size()) {
         const QCollator collator = historyCollator();
         placeAmongNumbers(numbers, collator, collatedOthers(numbers, collator));
+        // In order now, but other lines may come before the numbers.
         m_ascending = 0;
         return;
     }

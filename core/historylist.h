@@ -92,8 +92,8 @@ private:
     bool m_utf8Bom = false;
     // The buffer is the entries in their order, each followed by CR LF, and nothing else.
     bool m_fileForm = true;
-    // How many entries from the first are numbers "ddd ddd-d", each above the one before: all of
-    // them in a history as the program leaves it.
+    // The first m_ascending entries are numbers "ddd ddd-d", each above the one before; in a
+    // history as the program leaves it, all are.
     qsizetype m_ascending = 0;
 };
 
