@@ -1,7 +1,9 @@
 // loknummer check: numbers, files with a number a line, and standard input, each checked.
 #include "commands.h"
-#include "io.h"
+#include "input.h"
 #include "messages.h"
+#include "output.h"
+#include "verdict.h"
 
 #include <CLI/CLI.hpp>
 
@@ -146,17 +148,16 @@ int runCheck(const std::vector<std::string> &items, const std::vector<std::strin
 
 } // namespace
 
-void addCheck(CLI::App &app, int &exitCode) {
+void addCheck(CLI::App &check, int &exitCode) {
     auto files = std::make_shared<std::vector<std::string>>();
-    CLI::App *check = addCommand(
-        app, "check", "Prüft Nummern, Dateien mit einer Nummer je Zeile oder - (Standardeingabe)",
-        "items", "Nummern, Dateien oder -",
+    takeWords(
+        check, "items", "Nummern, Dateien oder -",
         [files](const std::vector<std::string> &items) { return runCheck(items, *files); },
         exitCode, false);
     check
-        ->add_option("-f,--file", *files,
-                     "Datei mit einer Nummer je Zeile, auch wenn ihr Name "
-                     "eine Nummer ist")
+        .add_option("-f,--file", *files,
+                    "Datei mit einer Nummer je Zeile, auch wenn ihr Name "
+                    "eine Nummer ist")
         ->type_name("DATEI");
 }
 

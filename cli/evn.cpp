@@ -1,7 +1,9 @@
 // loknummer evn: a DB number to its European Vehicle Number, and back.
 #include "commands.h"
-#include "io.h"
 #include "messages.h"
+#include "numberforms.h"
+#include "output.h"
+#include "verdict.h"
 
 #include <CLI/CLI.hpp>
 
@@ -60,13 +62,12 @@ int runEvn(const std::vector<std::string> &words, int type) {
 
 } // namespace
 
-void addEvn(CLI::App &app, int &exitCode) {
+void addEvn(CLI::App &evn, int &exitCode) {
     auto type = std::make_shared<int>(0);
-    CLI::App *evn = addCommand(
-        app, "evn", "Rechnet eine DB-Nummer in die EVN um und zurück", "number",
-        "Loknummer oder EVN",
+    takeWords(
+        evn, "number", "Loknummer oder EVN",
         [type](const std::vector<std::string> &words) { return runEvn(words, *type); }, exitCode);
-    evn->add_option("--type", *type, "Typcode der EVN (90 bis 99), etwa 91 Elektrolokomotive")
+    evn.add_option("--type", *type, "Typcode der EVN (90 bis 99), etwa 91 Elektrolokomotive")
         ->type_name("TYP")
         ->check(CLI::Validator(
             [](std::string &value) {

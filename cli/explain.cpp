@@ -1,7 +1,9 @@
 // loknummer explain: the working of a check digit as a table.
 #include "commands.h"
-#include "io.h"
 #include "messages.h"
+#include "numberforms.h"
+#include "output.h"
+#include "verdict.h"
 
 #include <CLI/CLI.hpp>
 
@@ -57,9 +59,9 @@ int runExplain(const std::vector<std::string> &words) {
 
 } // namespace
 
-void addExplain(CLI::App &app, int &exitCode) {
-    addCommand(app, "explain", "Zeigt die Rechnung der Kontrollziffer Schritt für Schritt",
-               "number", "Loknummer, EVN oder Baureihe und Ordnungsnummer", runExplain, exitCode);
+void addExplain(CLI::App &explain, int &exitCode) {
+    takeWords(explain, "number", "Loknummer, EVN oder Baureihe und Ordnungsnummer", runExplain,
+              exitCode);
 }
 
 } // namespace cli

@@ -1,7 +1,11 @@
 // loknummer find: every number in any text, with its line, its normal form and the verdict.
 #include "find.h"
 #include "commands.h"
-#include "io.h"
+#include "csv.h"
+#include "input.h"
+#include "numberforms.h"
+#include "output.h"
+#include "verdict.h"
 
 #include <CLI/CLI.hpp>
 
@@ -98,15 +102,13 @@ int runFind(const std::vector<std::string> &files, bool csv) {
 
 } // namespace
 
-void addFind(CLI::App &app, int &exitCode) {
+void addFind(CLI::App &find, int &exitCode) {
     auto csv = std::make_shared<bool>(false);
-    CLI::App *find = addCommand(
-        app, "find",
-        "Findet alle Loknummern und EVN in beliebigem Text (Forum, Texterkennung, CSV, Mail)",
-        "files", "Dateien oder - (ohne: die Standardeingabe)",
+    takeWords(
+        find, "files", "Dateien oder - (ohne: die Standardeingabe)",
         [csv](const std::vector<std::string> &files) { return runFind(files, *csv); }, exitCode,
         false);
-    find->add_flag(
+    find.add_flag(
         "--csv", *csv,
         "Ausgabe als CSV: Zeile;Nummer;EVN;Befund; in eine Datei mit UTF-8-Byte-Order-Mark "
         "(für Excel)");

@@ -1,7 +1,7 @@
 // loknummer foto: the numbers on photos, each sure or unsure by its check digit, read by the
 // program loknummer-foto (fotohelper.cpp).
 #include "commands.h"
-#include "io.h"
+#include "output.h"
 
 #include <CLI/CLI.hpp>
 
@@ -129,24 +129,22 @@ int runFoto(const std::vector<std::string> &, bool, int) {
 
 } // namespace
 
-void addFoto(CLI::App &app, int &exitCode) {
+void addFoto(CLI::App &foto, int &exitCode) {
     auto csv = std::make_shared<bool>(false);
     auto readers = std::make_shared<int>(0);
-    CLI::App *foto = addCommand(
-        app, "foto",
-        "Liest Loknummern von Fotos (JPEG, PNG) und sagt, ob die Kontrollziffer sie bestätigt",
-        "photos", "Fotos oder Ordner mit Fotos",
+    takeWords(
+        foto, "photos", "Fotos oder Ordner mit Fotos",
         [csv, readers](const std::vector<std::string> &photos) {
             return runFoto(photos, *csv, *readers);
         },
         exitCode);
-    foto->add_flag(
+    foto.add_flag(
         "--csv", *csv,
         "Ausgabe als CSV: Datei;Nummer;EVN;Befund; in eine Datei mit UTF-8-Byte-Order-Mark "
         "(für Excel)");
-    foto->add_option("-j,--jobs", *readers,
-                     "So viele Fotos zugleich lesen (je etwa 100 MB Speicher); sonst eines je "
-                     "Kern bis zu acht, so viele der freie Speicher erlaubt")
+    foto.add_option("-j,--jobs", *readers,
+                    "So viele Fotos zugleich lesen (je etwa 100 MB Speicher); sonst eines je "
+                    "Kern bis zu acht, so viele der freie Speicher erlaubt")
         ->type_name("ANZAHL")
         ->check(CLI::Validator(
             [](std::string &value) {

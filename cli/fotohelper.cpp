@@ -4,7 +4,9 @@
 // its own, so that loknummer itself starts without Qt and the photo reader: loknummer checks the
 // command line and runs this one as "loknummer-foto text|csv READERS PHOTO...", READERS 0 for as
 // many as the machine holds (photo::defaultReaders).
-#include "io.h"
+#include "csv.h"
+#include "numberforms.h"
+#include "output.h"
 #include "photofiles.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,9 @@
 // every command: 0 when all is right, 1 when a number is wrong or none, 2 for a usage error or
 // input or output that cannot be read or written.
 #include "commands.h"
-#include "io.h"
 #include "messages.h"
+#include "numberforms.h"
+#include "output.h"
 #include "version.h"
 
 #include <CLI/CLI.hpp>
@@ -112,12 +113,7 @@ int run(int argc, char **argv) {
     app.add_option("groups", groups, "Baureihe und Ordnungsnummer: gibt die Loknummer aus");
 
     int exitCode = 0;
-    addCheck(app, exitCode);
-    addEvn(app, exitCode);
-    addSolve(app, exitCode);
-    addExplain(app, exitCode);
-    addFind(app, exitCode);
-    addFoto(app, exitCode);
+    addCommands(app, exitCode);
 
     try {
 #ifdef _WIN32

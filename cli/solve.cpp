@@ -1,7 +1,8 @@
 // loknummer solve: every valid number that a pattern with unreadable digits can be.
 #include "commands.h"
-#include "io.h"
 #include "messages.h"
+#include "numberforms.h"
+#include "output.h"
 
 #include <CLI/CLI.hpp>
 
@@ -40,10 +41,8 @@ int runSolve(const std::vector<std::string> &words) {
 
 } // namespace
 
-void addSolve(CLI::App &app, int &exitCode) {
-    addCommand(app, "solve",
-               "Ergänzt unleserliche Ziffern (?) zu allen gültigen Nummern, aufsteigend", "pattern",
-               "Nummer mit ? für jede unbekannte Ziffer", runSolve, exitCode);
+void addSolve(CLI::App &solve, int &exitCode) {
+    takeWords(solve, "pattern", "Nummer mit ? für jede unbekannte Ziffer", runSolve, exitCode);
 }
 
 } // namespace cli

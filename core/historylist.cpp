@@ -55,11 +55,6 @@ namespace {
 constexpr qsizetype kMaxBuffer = std::numeric_limits<std::uint32_t>::max();
 constexpr QByteArrayView kUtf8Bom("\xef\xbb\xbf");
 
-// The first CR or LF from begin on, or end.
-const char *lineEnd(const char *begin, const char *end) {
-    return std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-}
-
 std::string_view stringView(QByteArrayView bytes) {
     return std::string_view(bytes.data(), std::size_t(bytes.size()));
 }
@@ -152,6 +147,7 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
     list.m_buffer = std::move(content);
     const char *const begin = list.m_buffer.constData();
     const char *const end = begin + list.m_buffer.size();
+    const std::string_view all = stringView(list.m_buffer);
     // Room for a file as the program writes it, 11 bytes a line.
     std::vector<Entry> entries;
     entries.reserve(std::size_t(list.m_buffer.size() / 11 + 1));
@@ -171,10 +167,10 @@ HistoryList HistoryList::fromFileContent(QByteArray content) {
             p += 11;
             continue;
         }
-        const char *const breakAt = lineEnd(p, end);
-        const bool crLf = breakAt[0] == '\r' && breakAt + 1 != end && breakAt[1] == '\n';
-        fileForm = fileForm && crLf;
-        p = breakAt + (crLf ? 2 : 1);
+        const std::size_t breakAt = text::lineEnd(all, std::size_t(p - begin));
+        const std::size_t next = text::nextLine(all, breakAt);
+        fileForm = fileForm && next - breakAt == 2;
+        p = begin + next;
     }
     list.m_entries = std::move(entries);
     list.m_ascending = ascending;
@@ -246,8 +242,8 @@ QList<QByteArray> HistoryList::entries() const {
 }
 
 QByteArrayView HistoryList::view(Entry start) const {
-    const char *const begin = m_buffer.constData() + start;
-    return QByteArrayView(begin, lineEnd(begin, m_buffer.constEnd()));
+    const std::string_view all = stringView(m_buffer);
+    return QByteArrayView(m_buffer).sliced(start, qsizetype(text::lineEnd(all, start) - start));
 }
 
 void HistoryList::append(QByteArrayView entry) {
@@ -425,16 +421,7 @@ QString HistoryList::entryText(QByteArrayView bytes) {
 }
 
 QString HistoryList::entryText(QByteArrayView bytes, qsizetype maxBytes) {
-    const bool utf8 = text::isUtf8(stringView(bytes));
-    if (bytes.size() > maxBytes) {
-        qsizetype cut = maxBytes;
-        // Back to the first byte of a character (continuation bytes are 10xxxxxx).
-        if (utf8)
-            while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
-                --cut;
-        bytes = bytes.first(cut);
-    }
-    if (utf8)
-        return QString::fromUtf8(bytes);
-    return QString::fromStdString(text::windows1252ToUtf8(stringView(bytes)));
+    std::string scratch;
+    const std::string_view line = text::lineText(stringView(bytes), scratch, std::size_t(maxBytes));
+    return QString::fromUtf8(line.data(), qsizetype(line.size()));
 }

@@ -18,12 +18,11 @@ class HistoryList {
 public:
     HistoryList() = default;
 
-    // Splits file content into lines: CR, LF and CR LF each end a line; a final line break adds
-    // no entry, an empty line inside the content is an empty entry. A UTF-8 byte order mark
-    // belongs to the file, not to its first line. Content with a UTF-16 byte order mark (as
-    // Notepad saves "Unicode") or a UTF-32 one is read as such text, up to the 8-bit lines an
-    // older tool may have appended, and its entries are kept as UTF-8. A DOS end-of-file mark
-    // and a last line of NUL bytes are no entries.
+    // Splits file content into lines as textfile.h reads a text file: CR, LF and CR LF each end a
+    // line; a final line break adds no entry, an empty line inside the content is an empty entry.
+    // A UTF-8 byte order mark belongs to the file, not to its first line. UTF-16 (as Notepad
+    // saves "Unicode") and UTF-32 are kept as UTF-8. A DOS end-of-file mark and a last line of
+    // NUL bytes are no entries.
     static HistoryList fromFileContent(QByteArray content);
     // The file form: every entry followed by CR LF, after the UTF-8 byte order mark if the
     // content read had one or the lines would begin as a byte order mark or as UTF-16 without
@@ -36,9 +35,8 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
     QByteArrayView bytes(qsizetype i) const { return view(m_entries[std::size_t(i)]); }
     QString text(qsizetype i) const { return entryText(bytes(i)); }
-    // An entry's text: UTF-8 where its bytes are valid UTF-8, otherwise Windows-1252, the
-    // encoding of histories edited with Windows' own editors. Every byte sequence thus has a text
-    // of its own, so no two lines become equal only because they could not be decoded.
+    // An entry's text (text::lineText): UTF-8 where its bytes are valid UTF-8, otherwise
+    // Windows-1252, the encoding of histories edited with Windows' own editors.
     static QString entryText(QByteArrayView bytes);
     // The text of at most the first maxBytes bytes of an entry, cut between two characters;
     // the encoding is that of the whole entry.
