@@ -407,6 +407,8 @@ void TestCli::sameLinesAsTheWindow_data() {
         << unicode(notes, QStringConverter::Utf16LE) << noted;
     QTest::newRow("UTF-16 BE") << unicode(notes, QStringConverter::Utf16BE) << noted;
     QTest::newRow("UTF-32 LE") << unicode(notes, QStringConverter::Utf32LE) << noted;
+    QTest::newRow("UTF-16 LE without a mark")
+        << QByteArray(QStringEncoder(QStringConverter::Utf16LE)(notes)) << noted;
     QTest::newRow("UTF-16 with a line of 8 bits appended")
         << unicode(notes, QStringConverter::Utf16LE) + "123 456-6\r\n"
         << noted + QStringList{"123 456-6"};

@@ -10,6 +10,7 @@
 #include "programtexts.h"
 #include "safewrite.h"
 #include "systemreason.h"
+#include "textfile.h"
 #include "unixonly.h"
 
 #include <QDir>
@@ -74,6 +75,8 @@ private slots:
 
     void readLines_data();
     void readLines();
+    void sameLinesReadInBlocks_data();
+    void sameLinesReadInBlocks();
     void writeLines_data();
     void writeLines();
 
@@ -152,6 +155,77 @@ void TestHistory::readLines() {
     QFETCH(QByteArray, content);
     QFETCH(Entries, entries);
     QCOMPARE(HistoryList::fromFileContent(content).entries(), entries);
+}
+
+// The command line's reader (text::LineReader), given a file's bytes in blocks of any size, reads
+// the lines that the history list reads from them at once, with the same texts.
+void TestHistory::sameLinesReadInBlocks_data() {
+    QTest::addColumn<QByteArray>("content");
+    const auto marked = [](const QString &text, QStringConverter::Encoding encoding) {
+        return QByteArray(QStringEncoder(encoding, QStringEncoder::Flag::WriteBom)(text));
+    };
+    const auto unmarked = [](const QString &text, QStringConverter::Encoding encoding) {
+        return QByteArray(QStringEncoder(encoding)(text));
+    };
+    const QString notes =
+        QString::fromUtf8("103 245-7\r\nBw B\u00fcren\n\r\n218 001-6\r\u4e0a\r\n");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("CR, LF, CR LF, LF CR, CR CR LF") << QByteArray("a\rb\nc\r\nd\n\re\r\r\nf");
+    QTest::newRow("empty lines, a final break") << QByteArray("\r\n\r\na\n\nb\r\n");
+    QTest::newRow("CR at the very end") << QByteArray("a\r\nb\r");
+    QTest::newRow("NUL bytes inside lines") << QByteArray("a\0b\n\0\0\r\nc", 10);
+    QTest::newRow("UTF-8 with its mark") << "\xef\xbb\xbf" + notes.toUtf8();
+    QTest::newRow("only a UTF-8 mark") << QByteArray("\xef\xbb\xbf");
+    QTest::newRow("Windows-1252 and UTF-8 lines")
+        << QByteArray("Bw B\xfcren\r\nBw B\xc3\xbcren\r\nK\x80 \x81\r\n\xc0\xaf\r\n");
+    QTest::newRow("UTF-16 LE") << marked(notes, QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16 BE") << marked(notes, QStringConverter::Utf16BE);
+    QTest::newRow("UTF-16 LE without a mark") << unmarked(notes, QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16 BE without a mark, short")
+        << unmarked(QStringLiteral("Bw\n"), QStringConverter::Utf16BE);
+    QTest::newRow("UTF-32 LE") << marked(notes, QStringConverter::Utf32LE);
+    QTest::newRow("UTF-32 BE") << marked(notes, QStringConverter::Utf32BE);
+    QTest::newRow("only a UTF-16 mark") << QByteArray("\xff\xfe");
+    QTest::newRow("UTF-16 with lines of 8 bits appended")
+        << marked(notes, QStringConverter::Utf16LE) + "123 456-6\r\nK\xf6ln";
+    QTest::newRow("UTF-16 ending with a NUL-free unit")
+        << marked(notes, QStringConverter::Utf16LE) + QByteArray("\x41\x42");
+    QTest::newRow("UTF-16 with a lone surrogate and half a unit")
+        << QByteArray("\xff\xfe\x00\xd8\x41\x00\x0a\x00\x00\xdc\x42", 11);
+    QTest::newRow("DOS end-of-file marks") << QByteArray("103 245-7\r\n218 001-6\x1a\x1a");
+    QTest::newRow("a DOS end-of-file mark alone as the last line")
+        << QByteArray("103 245-7\r\n\x1a");
+    QTest::newRow("a crash's NUL bytes as the last line")
+        << QByteArray("103 245-7\r\n") + QByteArray(70000, '\0');
+    QTest::newRow("NUL bytes, then a DOS end-of-file mark")
+        << QByteArray("103 245-7\n") + QByteArray(20, '\0') + "\x1a";
+    QTest::newRow("a DOS end-of-file mark before NUL bytes")
+        << QByteArray("103 245-7\n\x1a") + QByteArray(20, '\0');
+    QTest::newRow("UTF-16 with a crash's NUL bytes at the end")
+        << marked(notes, QStringConverter::Utf16LE) + QByteArray(64, '\0');
+}
+
+void TestHistory::sameLinesReadInBlocks() {
+    QFETCH(QByteArray, content);
+    const HistoryList read = HistoryList::fromFileContent(content);
+    QStringList entries;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        entries.append(read.text(i));
+    for (const qsizetype block : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7),
+                                  qsizetype(16), qsizetype(1) << 20}) {
+        QStringList lines;
+        text::LineReader reader([&lines](const text::Line &line) {
+            QVERIFY(!line.cut());
+            lines.append(QString::fromUtf8(line.text.data(), qsizetype(line.text.size())));
+        });
+        for (qsizetype at = 0; at < content.size(); at += block) {
+            const QByteArrayView part =
+                QByteArrayView(content).sliced(at).first(std::min(block, content.size() - at));
+            reader.feed(std::string_view(part.data(), std::size_t(part.size())));
+        }
+        reader.finish();
+        QVERIFY2(lines == entries, qPrintable(QStringLiteral("blocks of %1 bytes").arg(block)));
+    }
 }
 
 void TestHistory::writeLines_data() {

@@ -1,8 +1,10 @@
 // Any bytes as the history file's content, through reading, sorting and rewriting: no crash, the
 // rewritten content reads back to the same list, and every line survives byte for byte unless
-// it is one entry with one that does.
+// it is one entry with one that does. The command line's reader, given the same bytes in blocks,
+// reads the same lines.
 #include "historylist.h"
 #include "historyorder.h"
+#include "textfile.h"
 
 #include <QSet>
 #include <QStringList>
@@ -45,11 +47,30 @@ void checkInserted(const HistoryList &written, const QByteArray &file, const QBy
     check(inserted.toFileContent() == fresh.toFileContent());
 }
 
+// The lines that text::LineReader reads from content in blocks of the size its first byte gives
+// are the texts of the list's entries, in their order.
+void checkReadInBlocks(const QByteArray &content, const HistoryList &read) {
+    QStringList lines;
+    text::LineReader reader([&lines](const text::Line &line) {
+        lines.append(QString::fromUtf8(line.text.data(), qsizetype(line.text.size())));
+    });
+    const qsizetype block = content.isEmpty() ? 1 : 1 + static_cast<unsigned char>(content[0]) % 32;
+    for (qsizetype at = 0; at < content.size(); at += block) {
+        const QByteArray part = content.mid(at, block);
+        reader.feed(std::string_view(part.constData(), std::size_t(part.size())));
+    }
+    reader.finish();
+    check(lines.size() == read.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        check(lines[i] == read.text(i));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QByteArray content(reinterpret_cast<const char *>(data), qsizetype(size));
     const HistoryList read = HistoryList::fromFileContent(content);
+    checkReadInBlocks(content, read);
     HistoryList list = read;
     SortUnique(list);
     const QByteArray rewritten = list.toFileContent();
