@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ private slots:
     void initTestCase();
     void commands_data();
     void commands();
+    void completionAndManualNameEveryCommand();
     void batchFromStandardInput();
     void historyFileAsItIs();
     void unreadableFiles();
@@ -278,6 +280,81 @@ void TestCli::commands() {
 
 // A line of bytes that are not UTF-8 in the middle of a batch: read as Windows-1252, as the
 // window reads it, reported, and the run goes on.
+// The commands that the help lists, each with its options, are those that bash completes and the
+// manual page describes: a command added to the program is added to both, or this fails.
+void TestCli::completionAndManualNameEveryCommand() {
+    // The names of a help's section ("Befehle:", "Optionen:"), its lines up to a blank one; of
+    // options their long names.
+    const auto section = [](const QByteArray &help, const QByteArray &title) {
+        QStringList names;
+        const QList<QByteArray> lines = help.split('\n');
+        for (qsizetype i = lines.indexOf(title) + 1; i > 0 && i < lines.size(); ++i) {
+            const QByteArray first = lines[i].trimmed().split(' ').first();
+            if (first.isEmpty())
+                break;
+            names.append(QString::fromUtf8(first.split(',').last()));
+        }
+        names.sort();
+        return names;
+    };
+    const auto complete = [](const QStringList &words) {
+        QProcess bash;
+        const QStringList arguments{
+            QStringLiteral("-c"),
+            QStringLiteral("source \"$1\"; shift; COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); "
+                           "_loknummer; printf '%s\\n' \"${COMPREPLY[@]}\""),
+            QStringLiteral("bash"), QStringLiteral(LOK_CLI_DIR "/completion.bash")};
+        bash.start(QStringLiteral("bash"), arguments + words);
+        bash.waitForFinished(10000);
+        QStringList completed;
+        for (const QByteArray &word : bash.readAllStandardOutput().split('\n'))
+            if (!word.isEmpty() && !(word.startsWith('-') && !word.startsWith("--")))
+                completed.append(QString::fromUtf8(word));
+        completed.sort();
+        return completed;
+    };
+    QFile manual(QStringLiteral(LOK_CLI_DIR "/loknummer.1"));
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(manual.readAll());
+    // Under BEFEHLE each command as ".TP", ".B name"; in the synopsis as ".B loknummer name".
+    const QString described =
+        page.section(QStringLiteral("\n.SH BEFEHLE\n"), 1).section(QStringLiteral("\n.SH "), 0, 0);
+    QStringList inManual;
+    QStringList inSynopsis;
+    for (const QRegularExpressionMatch &m :
+         QRegularExpression(QStringLiteral("^\\.TP\n\\.B (\\S+)$"),
+                            QRegularExpression::MultilineOption)
+             .globalMatch(described))
+        inManual.append(m.captured(1));
+    for (const QRegularExpressionMatch &m :
+         QRegularExpression(QStringLiteral("^\\.B loknummer (\\S+)$"),
+                            QRegularExpression::MultilineOption)
+             .globalMatch(page))
+        inSynopsis.append(m.captured(1));
+    inManual.sort();
+    inSynopsis.sort();
+
+    const Run help = run({QStringLiteral("--help")});
+    QCOMPARE(help.code, 0);
+    const QStringList commands = section(help.out, "Befehle:");
+    QVERIFY(commands.contains(QStringLiteral("check")));
+    QStringList firstWords =
+        commands + QStringList{QStringLiteral("--help"), QStringLiteral("--version")};
+    firstWords.sort();
+    QCOMPARE(complete({QStringLiteral("loknummer"), QString()}), firstWords);
+    QCOMPARE(inManual, commands);
+    QCOMPARE(inSynopsis, commands);
+    for (const QString &command : commands) {
+        const Run commandHelp = run({command, QStringLiteral("--help")});
+        QCOMPARE(commandHelp.code, 0);
+        const QStringList options = section(commandHelp.out, "Optionen:");
+        QCOMPARE(complete({QStringLiteral("loknummer"), command, QStringLiteral("--")}), options);
+        for (const QString &option : options)
+            QVERIFY2(page.contains(QString(option).replace(u'-', QStringLiteral("\\-"))),
+                     qPrintable(command + u' ' + option));
+    }
+}
+
 void TestCli::batchFromStandardInput() {
     const Run r = run({QStringLiteral("check"), QStringLiteral("-")},
                       "103 245-7\r\n\xff\xfe kaputt\r\n\r\n218 001-6\r\n110 001-4\n");
