@@ -553,6 +553,8 @@ void TestCli::germanThroughout_data() {
         << QByteArray("--type: ein Typcode ist eine Zahl von 90 bis 99, nicht \"89\"");
     QTest::newRow("type missing") << QStringList{"evn", "103 245-7", "--type"}
                                   << QByteArray("--type: es fehlt ein Wert");
+    QTest::newRow("a value for a flag") << QStringList{"find", "--csv=vielleicht"}
+                                        << QByteArray("kein gültiger Wert: --csv = vielleicht");
     QTest::newRow("a file that is not there")
         << QStringList{"check", "fehlt.txt"}
         << ("fehlt.txt kann nicht gelesen werden: " + support::systemReason(ENOENT).toUtf8());
