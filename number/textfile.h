@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -18,10 +19,22 @@ namespace text {
 // Lines: CR, LF and CR LF each end one. A final line break adds no line.
 
 // Where the line that starts at from ends: at its first CR or LF, or at the end of bytes.
+// Searched in windows that grow from 16 bytes to 4 KiB, each at most twice: a short line costs
+// little, a long one is searched at memchr's speed, and a file of CR alone in linear time.
 inline std::size_t lineEnd(std::string_view bytes, std::size_t from) {
-    const auto at = std::find_if(bytes.begin() + std::ptrdiff_t(from), bytes.end(),
-                                 [](char c) { return c == '\r' || c == '\n'; });
-    return std::size_t(at - bytes.begin());
+    std::size_t window = 16;
+    for (std::size_t at = from, size = 0; at < bytes.size(); at += size) {
+        size = std::min(window, bytes.size() - at);
+        const char *const p = bytes.data() + at;
+        const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', size));
+        const std::size_t beforeLf = lf ? std::size_t(lf - p) : size;
+        if (const auto *const cr = static_cast<const char *>(std::memchr(p, '\r', beforeLf)))
+            return at + std::size_t(cr - p);
+        if (lf)
+            return at + beforeLf;
+        window = std::min<std::size_t>(2 * window, 4096);
+    }
+    return bytes.size();
 }
 // Where the line after the line break at bytes[at] starts (CR LF is one line break).
 inline std::size_t nextLine(std::string_view bytes, std::size_t at) {

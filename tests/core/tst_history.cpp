@@ -173,6 +173,9 @@ void TestHistory::sameLinesReadInBlocks_data() {
     QTest::newRow("CR, LF, CR LF, LF CR, CR CR LF") << QByteArray("a\rb\nc\r\nd\n\re\r\r\nf");
     QTest::newRow("empty lines, a final break") << QByteArray("\r\n\r\na\n\nb\r\n");
     QTest::newRow("CR at the very end") << QByteArray("a\r\nb\r");
+    QTest::newRow("lines longer than 16 bytes and 4 KiB")
+        << QByteArray(17, 'a') + '\r' + QByteArray(5000, 'b') + "\r\n" + QByteArray(4096, 'c') +
+               '\n' + QByteArray(8200, 'd') + '\r' + QByteArray(40, 'e');
     QTest::newRow("NUL bytes inside lines") << QByteArray("a\0b\n\0\0\r\nc", 10);
     QTest::newRow("UTF-8 with its mark") << "\xef\xbb\xbf" + notes.toUtf8();
     QTest::newRow("only a UTF-8 mark") << QByteArray("\xef\xbb\xbf");
