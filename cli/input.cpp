@@ -41,12 +41,7 @@ std::string readReason(Cause cause) {
 }
 
 bool readLines(std::FILE *in, const std::function<void(const Line &)> &take, std::size_t longest) {
-    text::LineReader lines(
-        [&take](const Line &line) {
-            if (line.cut() || line.text.find_first_not_of(" \t") != line.text.npos)
-                take(line);
-        },
-        longest);
+    text::LineReader lines(take, longest, text::LineReader::Blank::Skipped);
     std::vector<char> block(1 << 16);
     for (;;) {
         errno = 0;

@@ -109,7 +109,7 @@ void decodeLast(std::string_view units, Unicode encoding, std::string &out) {
 
 // Whether bytes are only NUL bytes.
 bool isUnwritten(std::string_view bytes) {
-    return bytes.find_first_not_of('\0') == bytes.npos;
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
 }
 
 // How much of a file's last line (the bytes after its last line break) is text: none of DOS
@@ -243,9 +243,10 @@ std::string_view lineText(std::string_view bytes, std::string &scratch, std::siz
     return scratch;
 }
 
-LineReader::LineReader(Take take, std::size_t longest)
+LineReader::LineReader(Take take, std::size_t longest, Blank blank)
     : m_take(std::move(take))
     , m_longest(longest)
+    , m_skipBlank(blank == Blank::Skipped)
     // Beyond four bytes a character (UTF-32), a line is longer than longest either way.
     , m_held(longest >= std::numeric_limits<std::size_t>::max() / 8
                  ? std::numeric_limits<std::size_t>::max()
@@ -329,6 +330,8 @@ void LineReader::take(std::string_view head, std::uint64_t length) {
         m_take(Line{head, length});
         return;
     }
+    if (m_skipBlank && head.find_first_not_of(" \t") == head.npos)
+        return;
     const std::string_view line = lineText(head, m_text);
     m_take(Line{line, line.size()});
 }

@@ -19,11 +19,16 @@ namespace text {
 // Lines: CR, LF and CR LF each end one. A final line break adds no line.
 
 // Where the line that starts at from ends: at its first CR or LF, or at the end of bytes.
-// Searched in windows that grow from 16 bytes to 4 KiB, each at most twice: a short line costs
-// little, a long one is searched at memchr's speed, and a file of CR alone in linear time.
+// Its first 16 bytes are looked at one by one, as most lines are shorter; then windows that grow
+// to 4 KiB are searched with memchr, each at most twice: a long line goes at memchr's speed, and
+// a file of CR alone in linear time.
 inline std::size_t lineEnd(std::string_view bytes, std::size_t from) {
-    std::size_t window = 16;
-    for (std::size_t at = from, size = 0; at < bytes.size(); at += size) {
+    const std::size_t near = std::min(bytes.size(), from + 16);
+    for (std::size_t at = from; at < near; ++at)
+        if (bytes[at] == '\r' || bytes[at] == '\n')
+            return at;
+    std::size_t window = 32;
+    for (std::size_t at = near, size = 0; at < bytes.size(); at += size) {
         size = std::min(window, bytes.size() - at);
         const char *const p = bytes.data() + at;
         const auto *const lf = static_cast<const char *>(std::memchr(p, '\n', size));
@@ -84,13 +89,16 @@ struct Line {
 };
 
 // The lines of a text file whose bytes come in blocks of any size, in their order, each handed
-// to take as its text (lineText), empty lines too; by the rules above, as fileBytes, textEnd and
-// lineEnd give them for the whole file. Of a line longer than longest bytes only its beginning is
-// held, so that a file of any size is read in bounded memory.
+// to take as its text (lineText); by the rules above, as fileBytes, textEnd and lineEnd give them
+// for the whole file. Of a line longer than longest bytes only its beginning is held, so that a
+// file of any size is read in bounded memory. Blank lines (empty, or blanks and tabs alone) are
+// taken too, or skipped.
 class LineReader {
 public:
     using Take = std::function<void(const Line &)>;
-    explicit LineReader(Take take, std::size_t longest = std::numeric_limits<std::size_t>::max());
+    enum class Blank { Taken, Skipped };
+    explicit LineReader(Take take, std::size_t longest = std::numeric_limits<std::size_t>::max(),
+                        Blank blank = Blank::Taken);
 
     void feed(std::string_view block);
     // The last line, after the last block.
@@ -106,6 +114,7 @@ private:
 
     Take m_take;
     std::size_t m_longest;
+    bool m_skipBlank;
     // UTF-16 or UTF-32 is held from its last line break on, up to this bound, until the end shows
     // whether it is followed by 8-bit lines.
     std::size_t m_held;
