@@ -50,6 +50,7 @@ struct Search {
     }
 
     void read(std::FILE *in, const std::string &name) {
+        // Blank lines are read too, so that each number is named by the line an editor shows.
         long long number = 0;
         const bool ok = readLines(
             in,
@@ -57,7 +58,7 @@ struct Search {
                 ++number;
                 line(manyFiles ? name + ':' + std::to_string(number) : std::to_string(number), l);
             },
-            kLongestText);
+            kLongestText, text::LineReader::Blank::Taken);
         if (!ok) {
             // Writing what was found so far may change errno and Windows' last error.
             const Cause cause = lastCause();

@@ -40,8 +40,9 @@ std::string readReason(Cause cause) {
     return cause.error == EISDIR ? std::string("ist ein Ordner") : reason(cause);
 }
 
-bool readLines(std::FILE *in, const std::function<void(const Line &)> &take, std::size_t longest) {
-    text::LineReader lines(take, longest, text::LineReader::Blank::Skipped);
+bool readLines(std::FILE *in, const std::function<void(const Line &)> &take, std::size_t longest,
+               text::LineReader::Blank blank) {
+    text::LineReader lines(take, longest, blank);
     std::vector<char> block(1 << 16);
     for (;;) {
         errno = 0;

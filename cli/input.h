@@ -23,9 +23,11 @@ constexpr std::size_t kLongestLine = 256;
 // One line of input: its first kLongestLine bytes at most, and its whole length.
 using Line = text::Line;
 // One line after another to take, read in blocks of bounded size as the window reads a file
-// (text::LineReader), blank lines skipped. Of a line longer than longest bytes only its
-// beginning is held. False when the file cannot be read (lastCause() tells why).
+// (text::LineReader); blank lines are skipped unless they are asked for (to count lines). Of a
+// line longer than longest bytes only its beginning is held. False when the file cannot be read
+// (lastCause() tells why).
 bool readLines(std::FILE *in, const std::function<void(const Line &)> &take,
-               std::size_t longest = kLongestLine);
+               std::size_t longest = kLongestLine,
+               text::LineReader::Blank blank = text::LineReader::Blank::Skipped);
 
 } // namespace cli

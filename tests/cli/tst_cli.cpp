@@ -708,8 +708,8 @@ void TestCli::csvToAFileStartsWithAByteOrderMark() {
     QVERIFY2(help.out.contains("in eine Datei mit UTF-8-Byte-Order-Mark"), help.out.constData());
 }
 
-// Numbers in a forum post: each with its line, its normal form and the verdict; dates, phone
-// numbers and digits run together are not taken.
+// Numbers in a forum post: each with its line (blank lines counted, as an editor numbers them),
+// its normal form and the verdict; dates, phone numbers and digits run together are not taken.
 void TestCli::findInAnyText_data() {
     QTest::addColumn<bool>("csv");
     QTest::addColumn<QByteArray>("out");
@@ -722,7 +722,7 @@ void TestCli::findInAnyText_data() {
                       "3\t91 80 6103 245-7 D-DB\tgültig\n"
                       "3\t94 80 0253 011-1\tgültig, aber unplausibel: Typ 94 (Elektrotriebzug) "
                       "passt nicht zu einer Baureihe, die mit 2 beginnt (dort 92 oder 98)\n"
-                      "5\t103 245-7\tgültig\n5\t110 001-5\tgültig\n");
+                      "6\t103 245-7\tgültig\n6\t110 001-5\tgültig\n");
     QTest::newRow("CSV") << true
                          << QByteArray("Zeile;Nummer;EVN;Befund\n"
                                        "1;103 245-7;91 80 6103 245-7;gültig\n"
@@ -733,8 +733,8 @@ void TestCli::findInAnyText_data() {
                                        "3;253 011-1;94 80 0253 011-1;gültig, aber unplausibel: "
                                        "Typ 94 (Elektrotriebzug) passt nicht zu einer Baureihe, "
                                        "die mit 2 beginnt (dort 92 oder 98)\n"
-                                       "5;103 245-7;91 80 6103 245-7;gültig\n"
-                                       "5;110 001-5;91 80 6110 001-5;gültig\n");
+                                       "6;103 245-7;91 80 6103 245-7;gültig\n"
+                                       "6;110 001-5;91 80 6110 001-5;gültig\n");
 }
 
 void TestCli::findInAnyText() {
@@ -743,6 +743,7 @@ void TestCli::findInAnyText() {
     const QByteArray post = "Am 20.06.2018 sah ich in K\xc3\xb6ln 103 245-7,\n"
                             "dazu 218 001-5 (Tel. 0171-1032457, Fax 0221/1032457).\n"
                             "EVN 91 80 6103 245-7 D-DB; 94 80 0253 011-1\n"
+                            " \t\n"
                             "Zug 12345678901234 um 10:32:45\n"
                             "103.245-7 und 1100015\n";
     QStringList arguments{QStringLiteral("find")};
