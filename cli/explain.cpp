@@ -25,18 +25,14 @@ int runExplain(const std::vector<std::string> &words) {
     }
     const number::Working w = number::explain(*parsed.number);
     std::string text;
-    const auto row = [&](const std::string &title, const std::vector<int> &values) {
-        text += title + std::string(10 - title.size(), ' ');
+    for (const auto &[title, values] : number::rowsOf(w)) {
+        text += std::string(title) + std::string(10 - title.size(), ' ');
         for (int v : values)
             text += column(v, 4);
         text += '\n';
-    };
-    row("Ziffer", w.digits);
-    row("Gewicht", w.weights);
-    row("Produkt", w.products);
-    row("Quersumme", w.digitSums);
+    }
     text += "Summe der Quersummen: " + std::to_string(w.sum) + '\n';
-    text += "bis zum nächsten Vielfachen von 10 (" + std::to_string((w.sum + 9) / 10 * 10) +
+    text += "bis zum nächsten Vielfachen von 10 (" + std::to_string(w.nextTen) +
             "): Kontrollziffer " + std::to_string(w.checkDigit) + '\n';
     text += number::format(corrected(*parsed.number)) + '\n';
     const bool valid = number::isValid(*parsed.number);

@@ -81,7 +81,8 @@ Working workingOf(const number::DbNumber &db) {
     const number::Working w = number::explain(db);
     QString rows;
     QString spoken;
-    const auto row = [&](const QString &title, const std::vector<int> &values) {
+    for (const auto &[titleText, values] : number::rowsOf(w)) {
+        const QString title = QString::fromUtf8(titleText.data(), qsizetype(titleText.size()));
         rows += QStringLiteral("<tr><td>%1</td>").arg(title);
         QStringList numbers;
         for (int v : values) {
@@ -90,14 +91,10 @@ Working workingOf(const number::DbNumber &db) {
         }
         rows += QStringLiteral("</tr>");
         spoken += QStringLiteral(" %1: %2.").arg(title, numbers.join(u' '));
-    };
-    row(QStringLiteral("Ziffer"), w.digits);
-    row(QStringLiteral("Gewicht"), w.weights);
-    row(QStringLiteral("Produkt"), w.products);
-    row(QStringLiteral("Quersumme"), w.digitSums);
+    }
     const QString sum = QStringLiteral("Summe %1, bis %2: Kontrollziffer %3")
                             .arg(w.sum)
-                            .arg((w.sum + 9) / 10 * 10)
+                            .arg(w.nextTen)
                             .arg(w.checkDigit);
     Working working{QStringLiteral("<p>Rechnung der Kontrollziffer:</p><table cellspacing=\"4\">"
                                    "%1</table><p>%2</p>")

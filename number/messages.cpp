@@ -1,5 +1,5 @@
 // The number model's texts for the user, in German: why a text is no number, the names of the
-// type codes.
+// type codes, the rows of a check digit's working.
 #include "messages.h"
 
 #include <array>
@@ -99,6 +99,13 @@ std::string_view typeName(int type) {
         "Diesel-Rangierlok",
         "Dienstfahrzeug"};
     return isTypeCode(type) ? kNames[std::size_t(type - 90)] : std::string_view();
+}
+
+std::array<WorkingRow, 4> rowsOf(const Working &w) {
+    return {{{"Ziffer", w.digits},
+             {"Gewicht", w.weights},
+             {"Produkt", w.products},
+             {"Quersumme", w.digitSums}}};
 }
 
 } // namespace number

@@ -1,11 +1,13 @@
 // The number model's texts for the user, in German: why a text is no number, the names of the
-// type codes.
+// type codes, the rows of a check digit's working.
 #pragma once
 
 #include "number.h"
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace number {
 
@@ -17,5 +19,14 @@ std::string describe(const NoDbNumber &why);
 std::string describe(const Implausibility &why);
 // The kind of vehicle a type code (90 to 99) names; empty for any other number.
 std::string_view typeName(int type);
+
+// One row of a working's table: its title and its values, one for each digit.
+struct WorkingRow {
+    std::string_view title;
+    const std::vector<int> &values;
+};
+// The table of a working, as every view of it shows it: "Ziffer", "Gewicht", "Produkt",
+// "Quersumme" (the rows refer to w).
+std::array<WorkingRow, 4> rowsOf(const Working &w);
 
 } // namespace number

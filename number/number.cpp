@@ -233,6 +233,7 @@ Working explain(const std::uint8_t *digits, std::size_t count, int firstWeight) 
         w.sum += w.digitSums.back();
     }
     w.checkDigit = checkFromSum(w.sum);
+    w.nextTen = w.sum + w.checkDigit;
     return w;
 }
 
@@ -250,11 +251,11 @@ int checkDigit(const std::uint8_t *digits, std::size_t count, int firstWeight) {
 }
 
 int checkDigitOf(const DbNumber &n) {
-    return checkFromSum(weightedSum(n.body.data(), n.body.size(), 1));
+    return checkDigit(n.body.data(), n.body.size(), 1);
 }
 
 int checkDigitOf(const Evn &n) {
-    return checkFromSum(weightedSum(n.body.data(), n.body.size(), 2));
+    return checkDigit(n.body.data(), n.body.size(), 2);
 }
 
 bool isValid(const Number &n) {

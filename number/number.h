@@ -31,18 +31,21 @@ struct Evn {
 
 using Number = std::variant<DbNumber, Evn>;
 
-// The working of a check digit: every second digit weighted 2 (the DB number from its second
-// digit, the EVN from its first), the digit sum of each product, their sum, the distance from it
-// to the next multiple of ten.
+// The working of a check digit, step by step: the body's digits, their weights (every second
+// one 2: the DB number's from its second digit, the EVN's from its first), the products, the
+// digit sum of each product, the sum of those, the next multiple of ten from it; the check digit
+// is the distance between the two. Its words: rowsOf() in messages.h.
 struct Working {
     std::vector<int> digits;
     std::vector<int> weights;
     std::vector<int> products;
     std::vector<int> digitSums;
     int sum = 0;
+    int nextTen = 0;
     int checkDigit = 0;
 };
 
+// The working of the check digit that n's body digits must have (whatever its own is).
 Working explain(const Number &n);
 // The check digit of body digits whose first digit has the weight firstWeight (1 or 2): the
 // working's result, without its steps.

@@ -306,6 +306,9 @@ void TestNumber::explainAddsUp() {
             sum += w.digitSums[i];
         }
         QCOMPARE(w.sum, sum);
+        QCOMPARE(w.nextTen % 10, 0);
+        QVERIFY(w.nextTen >= w.sum && w.nextTen < w.sum + 10);
+        QCOMPARE(w.checkDigit, w.nextTen - w.sum);
         QCOMPARE(w.checkDigit, support::luhnCheckDigit(six));
         QCOMPARE(number::explain(number::toEvn(n, 91)).checkDigit,
                  evnCheckDigit(digitsOf(number::toEvn(n, 91))));
