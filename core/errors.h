@@ -15,11 +15,6 @@ private:
     QString m_message;
 };
 
-// A text that should have been a number is not one.
-class ConversionError : public LokError {
-    using LokError::LokError;
-};
-
 // Opening, reading or writing a file failed; the text names the file and the system's reason.
 class FileError : public LokError {
     using LokError::LokError;

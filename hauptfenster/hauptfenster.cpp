@@ -69,15 +69,16 @@ QString countText(qsizetype n) {
                                         : QStringLiteral(" gespeicherte Loknummern"));
 }
 
-// The red field's explanation: the working of the check digit, and the number's EVN where the
-// type of its class is the usual one (named so). As rich text for the tooltip, and as plain
+// The red field's explanation of the number it shows ("ddd ddd-d"): the working of the check
+// digit, and the number's EVN where the type of its class is the usual one (named so). As rich text for the tooltip, and as plain
 // sentences for a screen reader, which would read the markup aloud.
 struct Working {
     QString html;
     QString plain;
 };
 
-Working workingOf(const number::DbNumber &db) {
+Working workingOf(const QString &loknummer) {
+    const auto db = std::get<number::DbNumber>(*number::parse(loknummer.toStdString()).number);
     const number::Working w = number::explain(db);
     QString rows;
     QString spoken;
@@ -398,7 +399,10 @@ void TForm1::ButtonRECHClick() {
             return;
         }
     }
-    calculate({ParseLoknummer(ui->Edit1->text(), ui->Edit2->text())});
+    const QString baureihe = ui->Edit1->text();
+    const QString ordnungsnummer = ui->Edit2->text();
+    calculate(
+        {FormatLoknummer(baureihe, ordnungsnummer, ComputeCheckDigit(baureihe, ordnungsnummer))});
     ui->Edit1->clear();
     ui->Edit2->clear();
     // A screen reader speaks the result with the field it comes back to (or, where the focus is
@@ -407,14 +411,11 @@ void TForm1::ButtonRECHClick() {
     ui->Edit1->setFocus();
 }
 
-void TForm1::calculate(const std::vector<number::DbNumber> &numbers) {
-    QStringList lines;
-    for (number::DbNumber lok : numbers) {
-        lok.check = std::uint8_t(number::checkDigitOf(lok));
-        const QString loknummer = FormatLoknummer(lok);
+void TForm1::calculate(const QStringList &loknummern) {
+    for (const QString &loknummer : loknummern) {
         ui->Label3->setText(loknummer);
         ui->Label3->adjustSize();
-        const Working working = workingOf(lok);
+        const Working working = workingOf(loknummer);
         for (QWidget *result : std::initializer_list<QWidget *>{ui->Label3, ui->Shape1}) {
             result->setToolTip(working.html);
             result->setAccessibleDescription(working.plain);
@@ -422,17 +423,16 @@ void TForm1::calculate(const std::vector<number::DbNumber> &numbers) {
         // Heard without moving the focus: a new accessible name is announced to assistive
         // technology (QWidget sends the name's change event).
         ui->Label3->setAccessibleName(QStringLiteral("Ergebnis: ") + loknummer);
-        lines << loknummer;
     }
-    if (lines.isEmpty())
+    if (loknummern.isEmpty())
         return;
     offerUndo(false);
     m_undo.forget();
     // Another copy of the program on the same history must not rewrite it between these
     // appends and this rewrite, or one of the numbers would be lost.
     const auto lock = m_history.lock();
-    for (const QString &line : lines)
-        m_history.AppendToHistory(line);
+    for (const QString &loknummer : loknummern)
+        m_history.AppendToHistory(loknummer);
     // The count is that of the list shown, also when the rewrite fails after the re-read; the
     // list stays where the user has scrolled it.
     const ListPlace place = listPlace();
@@ -446,8 +446,16 @@ void TForm1::calculate(const std::vector<number::DbNumber> &numbers) {
 #ifdef LOKNUMERATOR_PHOTOS
 void TForm1::openPhotos(const QStringList &paths) {
     TForm3 dialog(paths, this);
-    if (gui::execModal(&dialog) == QDialog::Accepted)
-        calculate(dialog.chosen());
+    if (gui::execModal(&dialog) != QDialog::Accepted)
+        return;
+    // A number read is calculated from its groups, as one typed is: a check digit misread is
+    // not taken.
+    QStringList loknummern;
+    for (number::DbNumber read : dialog.chosen()) {
+        read.check = std::uint8_t(number::checkDigitOf(read));
+        loknummern << QString::fromStdString(number::format(read));
+    }
+    calculate(loknummern);
 }
 
 QFileDialog *TForm1::photoDialog() {

@@ -3,12 +3,11 @@
 
 #include "historyfile.h"
 #include "historyundo.h"
-#include "number.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <vector>
 
 class HistoryModel;
 class QDialog;
@@ -67,9 +66,9 @@ private:
     bool ValidateField(QLineEdit *field);
     void rejectField(QLineEdit *field);
     void ButtonRECHClick();
-    // Computes each number's check digit from its groups, shows the last one's result and
-    // stores them all with one rewrite of the history.
-    void calculate(const std::vector<number::DbNumber> &numbers);
+    // Shows the last of the complete numbers ("ddd ddd-d") with its working and stores them
+    // all with one rewrite of the history.
+    void calculate(const QStringList &loknummern);
 #ifdef LOKNUMERATOR_PHOTOS
     // The numbers on photos (files and folders), in the photo dialog; those it hands back are
     // calculated.

@@ -1,6 +1,6 @@
-// Check digit and number text as the window computes them, and the form a group may take.
+// Check digit and number text as the window computes them, and the one form a group may take: a
+// text that is not three ASCII digits never reaches the calculation.
 #include "checkdigit.h"
-#include "errors.h"
 
 #include <QTest>
 
@@ -10,8 +10,6 @@ class TestCheckDigit : public QObject {
 private slots:
     void workedValues_data();
     void workedValues();
-    void conversionError_data();
-    void conversionError();
     void digitGroup_data();
     void digitGroup();
 };
@@ -55,59 +53,6 @@ void TestCheckDigit::workedValues() {
     QCOMPARE(FormatLoknummer(baureihe, ordnungsnummer, computed), loknummer);
 }
 
-void TestCheckDigit::conversionError_data() {
-    QTest::addColumn<QString>("baureihe");
-    QTest::addColumn<QString>("ordnungsnummer");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("sign") << "-12"
-                          << "345"
-                          << "\"-\" is an invalid integer";
-    QTest::newRow("plus sign") << "+12"
-                               << "345"
-                               << "\"+\" is an invalid integer";
-    QTest::newRow("leading blank") << " 12"
-                                   << "345"
-                                   << "\" \" is an invalid integer";
-    QTest::newRow("leading tab") << "\t12"
-                                 << "345"
-                                 << "\"\t\" is an invalid integer";
-    QTest::newRow("dollar prefix") << "$1F"
-                                   << "345"
-                                   << "\"$\" is an invalid integer";
-    QTest::newRow("0x prefix names the x") << "0x1"
-                                           << "345"
-                                           << "\"x\" is an invalid integer";
-    QTest::newRow("first bad character wins") << "1FZ"
-                                              << "345"
-                                              << "\"F\" is an invalid integer";
-    QTest::newRow("in the second group") << "123"
-                                         << "4%5"
-                                         << "\"%\" is an invalid integer";
-    QTest::newRow("fullwidth digit is no digit")
-        << QString::fromUtf8("\xef\xbc\x91"
-                             "23")
-        << "456" << QString::fromUtf8("\"\xef\xbc\x91\" is an invalid integer");
-    QTest::newRow("arabic-indic digit is no digit")
-        << "123"
-        << QString::fromUtf8("4\xd9\xa5"
-                             "6")
-        << QString::fromUtf8("\"\xd9\xa5\" is an invalid integer");
-}
-
-void TestCheckDigit::conversionError() {
-    QFETCH(QString, baureihe);
-    QFETCH(QString, ordnungsnummer);
-    QFETCH(QString, message);
-
-    try {
-        ComputeCheckDigit(baureihe, ordnungsnummer);
-        QFAIL("no conversion error");
-    } catch (const ConversionError &e) {
-        QCOMPARE(e.message(), message);
-    }
-}
-
 void TestCheckDigit::digitGroup_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isGroup");
@@ -115,11 +60,22 @@ void TestCheckDigit::digitGroup_data() {
     QTest::newRow("two digits") << "07" << false;
     QTest::newRow("four digits") << "0007" << false;
     QTest::newRow("sign") << "-12" << false;
+    QTest::newRow("plus sign") << "+12" << false;
     QTest::newRow("blank") << " 12" << false;
+    QTest::newRow("tab") << "\t12" << false;
+    QTest::newRow("blank after digits") << "12 " << false;
     QTest::newRow("hex") << "0x1" << false;
+    QTest::newRow("dollar hex") << "$1F" << false;
+    QTest::newRow("letters") << "1FZ" << false;
+    QTest::newRow("binary") << "%10" << false;
+    QTest::newRow("octal") << "&17" << false;
+    QTest::newRow("sign inside") << "4%5" << false;
     QTest::newRow("fullwidth") << QString::fromUtf8("\xef\xbc\x91"
                                                     "23")
                                << false;
+    QTest::newRow("arabic-indic digit") << QString::fromUtf8("4\xd9\xa5"
+                                                             "6")
+                                        << false;
 }
 
 void TestCheckDigit::digitGroup() {

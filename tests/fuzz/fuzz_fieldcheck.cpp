@@ -1,8 +1,7 @@
 // Any two texts of up to three characters as Edit1 and Edit2, through the checks the calculation
-// makes before it computes: never a check digit for a text that is not three ASCII digits, and
-// always the right one when both are.
+// makes before it computes: only three ASCII digits pass them, and those always get the right
+// check digit and number text.
 #include "checkdigit.h"
-#include "errors.h"
 #include "fieldcheck.h"
 #include "referencecheckdigit.h"
 
@@ -17,6 +16,14 @@ void check(bool condition) {
         std::abort();
 }
 
+// Three ASCII digits, judged apart from the program: the text is its own value written with
+// three digits.
+bool isThreeDigits(const QString &text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 0 && QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0')) == text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -24,20 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString baureihe = text.left(3);
     const QString ordnungsnummer = text.mid(3, 3);
 
-    for (const QString &group : {baureihe, ordnungsnummer})
+    for (const QString &group : {baureihe, ordnungsnummer}) {
+        check(isDigitGroup(group) == isThreeDigits(group));
         check(!isDigitGroup(group) || parsesAsInteger(group));
-    const bool bothAccepted = isDigitGroup(baureihe) && isDigitGroup(ordnungsnummer);
-    if (!parsesAsInteger(baureihe) || !parsesAsInteger(ordnungsnummer) || baureihe.size() < 3 ||
-        ordnungsnummer.size() < 3)
-        return 0;
-    try {
-        const int digit = ComputeCheckDigit(baureihe, ordnungsnummer);
-        check(bothAccepted);
-        check(digit == support::luhnCheckDigit((baureihe + ordnungsnummer).toInt()));
-        const QString loknummer = FormatLoknummer(baureihe, ordnungsnummer, digit);
-        check(loknummer.size() == 9 && loknummer[3] == u' ' && loknummer[7] == u'-');
-    } catch (const ConversionError &) {
-        check(!bothAccepted);
     }
+    // The window's order: the integer check, the length, then the digit groups.
+    if (!parsesAsInteger(baureihe) || !parsesAsInteger(ordnungsnummer) || baureihe.size() < 3 ||
+        ordnungsnummer.size() < 3 || !isDigitGroup(baureihe) || !isDigitGroup(ordnungsnummer))
+        return 0;
+    const int digit = ComputeCheckDigit(baureihe, ordnungsnummer);
+    check(digit == support::luhnCheckDigit((baureihe + ordnungsnummer).toInt()));
+    check(FormatLoknummer(baureihe, ordnungsnummer, digit) ==
+          baureihe + u' ' + ordnungsnummer + u'-' + QString::number(digit));
     return 0;
 }

@@ -419,6 +419,14 @@ void TestHauptfenster::invalidInputWarnsAndLosesNothing_data() {
     QTest::newRow("x hex in Ordnungsnummer") << "103"
                                              << "x1f"
                                              << "\"x1f" + notDigits;
+    // Digits of other scripts are no digits of a number.
+    const QString fullwidth = QString::fromUtf8("\xef\xbc\x91"
+                                                "23");
+    QTest::newRow("fullwidth digit") << fullwidth << "245" << u'"' + fullwidth + notDigits;
+    const QString arabicIndic = QString::fromUtf8("2\xd9\xa5"
+                                                  "5");
+    QTest::newRow("arabic-indic digit in Ordnungsnummer")
+        << "103" << arabicIndic << u'"' + arabicIndic + notDigits;
 }
 
 void TestHauptfenster::invalidInputWarnsAndLosesNothing() {
