@@ -63,15 +63,9 @@ QString timeWithSeconds(const QLocale &locale, const QTime &time) {
     return locale.toString(time, format.trimmed());
 }
 
-// The count panel's text for n stored numbers.
-QString countText(qsizetype n) {
-    return QString::number(n) + (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
-                                        : QStringLiteral(" gespeicherte Loknummern"));
-}
-
 // The red field's explanation of the number it shows ("ddd ddd-d"): the working of the check
-// digit, and the number's EVN where the type of its class is the usual one (named so). As rich text for the tooltip, and as plain
-// sentences for a screen reader, which would read the markup aloud.
+// digit, and the number's EVN where the type of its class is the usual one (named so). As rich text
+// for the tooltip, and as plain sentences for a screen reader, which would read the markup aloud.
 struct Working {
     QString html;
     QString plain;
@@ -265,8 +259,7 @@ void TForm1::fitToFont() {
     ui->StatusPanel0->setText(QStringLiteral("User: ") + user);
     ui->StatusPanel1->setText(locale.toString(kWidestDate, QLocale::ShortFormat));
     ui->StatusPanel2->setText(timeWithSeconds(locale, kWidestTime));
-    const QString widestCount = QStringLiteral("keine gespeicherten Loknummern");
-    ui->StatusPanel3->setText(widestCount);
+    UpdateCountPanel(CountChange::Cleared);
     m_fitting = true;
     const QPair<QString, QString> result{QStringLiteral("Label3"), QStringLiteral("Shape1")};
     gui::fitForm(this, [this](double) { arrangeTexts(); }, {result}, {result});
@@ -347,8 +340,22 @@ void TForm1::Timer1Timer() {
     ui->StatusPanel0->setText(QStringLiteral("User: ") + UserName);
 }
 
-void TForm1::UpdateCountPanel() {
-    ui->StatusPanel3->setText(countText(m_model->list().size()));
+void TForm1::UpdateCountPanel(CountChange change) {
+    const qsizetype n = m_model->list().size();
+    const QString count =
+        QString::number(n) + (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
+                                     : QStringLiteral(" gespeicherte Loknummern"));
+    switch (change) {
+    case CountChange::Stored:
+        ui->StatusPanel3->setText(count);
+        break;
+    case CountChange::Cleared:
+        ui->StatusPanel3->setText(QStringLiteral("keine gespeicherten Loknummern"));
+        break;
+    case CountChange::ClearTakenBack:
+        ui->StatusPanel3->setText(QStringLiteral("Leeren rückgängig: ") + count);
+        break;
+    }
 }
 
 void TForm1::Button1Click() {
@@ -620,7 +627,7 @@ void TForm1::clearList() {
     // Also when the rewrite fails: the list is empty then, and the undo brings it back.
     const auto offer = qScopeGuard([this] { offerUndo(m_undo.canUndo()); });
     m_model->clear(m_history, m_undo);
-    ui->StatusPanel3->setText(QStringLiteral("keine gespeicherten Loknummern"));
+    UpdateCountPanel(CountChange::Cleared);
 }
 
 QString TForm1::historyMovedText(const QString &programFolder, const QString &history) {
@@ -640,8 +647,7 @@ void TForm1::undoClear() {
     const auto lock = m_history.lock();
     const auto offer = qScopeGuard([this] { offerUndo(m_undo.canUndo()); });
     m_model->undoClear(m_history, m_undo);
-    ui->StatusPanel3->setText(QStringLiteral("Leeren rückgängig: ") +
-                              countText(m_model->list().size()));
+    UpdateCountPanel(CountChange::ClearTakenBack);
 }
 
 void TForm1::offerUndo(bool offered) {

@@ -58,7 +58,10 @@ private:
     void FormCreate();
     void FormShow();
     void Timer1Timer();
-    void UpdateCountPanel();
+    // The count panel: the number of entries, or after "Leeren" that there are none, or after
+    // its undo the number, saying that the clear was taken back.
+    enum class CountChange { Stored, Cleared, ClearTakenBack };
+    void UpdateCountPanel(CountChange change = CountChange::Stored);
     void Button1Click();
 
     void Edit1Change();
