@@ -23,13 +23,16 @@ void HistoryUndo::undo(const HistoryFile &file, HistoryList &target) {
         m_before.reset();
         return;
     }
-    QByteArray content = *m_before;
-    if (const QByteArray since = file.ReadBytes(); !since.isEmpty()) {
-        if (!content.endsWith('\n') && !content.endsWith('\r'))
-            content += "\r\n";
-        content += since;
-    }
-    writeFileAtomically(file.path(), content);
+    const QByteArray &before = *m_before;
+    const QByteArray since = file.ReadBytes();
+    writeFileAtomically(file.path(), [&before, &since](const auto &put) {
+        put(before);
+        if (since.isEmpty())
+            return;
+        if (!before.endsWith('\n') && !before.endsWith('\r'))
+            put("\r\n");
+        put(since);
+    });
     m_before.reset();
     file.ReloadHistory(target, false);
 }

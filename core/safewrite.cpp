@@ -162,10 +162,6 @@ std::unique_ptr<Written> writeTemporary(const QString &path, const ContentWriter
 
 } // namespace
 
-void writeFileAtomically(const QString &path, const QByteArray &content) {
-    writeFileAtomically(path, [&content](const auto &put) { put(content); });
-}
-
 void writeFileAtomically(const QString &givenPath, const ContentWriter &content) {
     // A history that is a symbolic link (to a synchronised folder, say) stays one: its target is
     // replaced, not the link. Only a plain file is replaced, and only one this user may replace.

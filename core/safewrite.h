@@ -10,10 +10,9 @@
 
 // Replaces the whole of the file at path with content: written under a hidden temporary name
 // beside it (".<name>.XXXXXX"), flushed to disk, then renamed over it, keeping its permissions.
-// After a failure (FileError) or a crash the file holds its complete old content.
-void writeFileAtomically(const QString &path, const QByteArray &content);
-// The same for content handed over in parts, so that it need not be in memory twice: content
-// calls put for each part in order; put throws FileError when writing fails.
+// After a failure (FileError) or a crash the file holds its complete old content. The content is
+// handed over in parts, so that it need not be in memory twice: content calls put for each part
+// in order; put throws FileError when writing fails.
 using ContentWriter = std::function<void(const std::function<void(QByteArrayView)> &put)>;
 void writeFileAtomically(const QString &path, const ContentWriter &content);
 
