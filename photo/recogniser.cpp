@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -45,6 +46,9 @@ constexpr double kCloseUpSize = 540;
 // A photo this large whose numbers are too small at kWorkingSize is read again at its own size,
 // as large as it was decoded (up to 3200 pixels): a far shot, its number 12 pixels tall.
 constexpr double kFarSize = 2000;
+// There its glyphs are found on their ink, down to this height (pixels): a number 10 pixels
+// tall, decoded smaller than a 12 megapixel photo's size, still in the search.
+constexpr int kFarShortest = 8;
 
 // The photo in grey, its long side size pixels.
 cv::Mat greyOf(const QImage &photo, double size) {
@@ -57,10 +61,29 @@ cv::Mat greyOf(const QImage &photo, double size) {
     return out;
 }
 
+// The regions of a binary image of a character's size and shape, none shorter than shortest or
+// taller than tallest, added to glyphs.
+void glyphsIn(const cv::Mat &binary, int shortest, int tallest, std::vector<Glyph> &glyphs) {
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(binary, labels, stats, centres, 8, CV_32S);
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH),
+                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const double fill = double(stats.at<int>(i, cv::CC_STAT_AREA)) / box.area();
+        // As wide as four characters: blur and tight letter spacing run characters together.
+        if (box.height < shortest || box.height > tallest || box.width > 4 * box.height ||
+            box.width < 2 || fill > 0.9)
+            continue;
+        glyphs.push_back(
+            {box, cv::Point2f(float(box.x + box.width / 2.0), float(box.y + box.height / 2.0))});
+    }
+}
+
 // The outlines of light and dark shapes alike: a thresholded morphological gradient, whose
 // connected regions of a character's size and shape are the glyphs, none taller than tallest.
 std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest) {
-    cv::Mat smooth, gradient, edges, labels, stats, centres;
+    cv::Mat smooth, gradient, edges;
     cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
     cv::morphologyEx(smooth, gradient, cv::MORPH_GRADIENT,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
@@ -73,19 +96,24 @@ std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest) {
                          cv::getStructuringElement(cv::MORPH_RECT, line));
         edges -= lines;
     }
-    const int count = cv::connectedComponentsWithStats(edges, labels, stats, centres, 8, CV_32S);
     std::vector<Glyph> glyphs;
-    for (int i = 1; i < count; ++i) {
-        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                           stats.at<int>(i, cv::CC_STAT_WIDTH),
-                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
-        const double fill = double(stats.at<int>(i, cv::CC_STAT_AREA)) / box.area();
-        // As wide as four characters: blur and tight letter spacing run characters together.
-        if (box.height < 12 || box.height > tallest || box.width > 4 * box.height ||
-            box.width < 2 || fill > 0.9)
-            continue;
-        glyphs.push_back(
-            {box, cv::Point2f(float(box.x + box.width / 2.0), float(box.y + box.height / 2.0))});
+    glyphsIn(edges, 12, tallest, glyphs);
+    return glyphs;
+}
+
+// Small characters, whose outlines run into each other and into a plate's border: the shapes
+// darker and lighter than their surroundings, each a glyph where it is of a character's size.
+std::vector<Glyph> inkGlyphsOf(const cv::Mat &grey, int shortest, int tallest) {
+    // The light around a character, over about two characters' size, and how much darker or
+    // lighter than that a character's ink is.
+    constexpr int block = 31;
+    constexpr double c = 12;
+    std::vector<Glyph> glyphs;
+    cv::Mat ink;
+    for (const int polarity : {cv::THRESH_BINARY_INV, cv::THRESH_BINARY}) {
+        cv::adaptiveThreshold(grey, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, polarity, block,
+                              polarity == cv::THRESH_BINARY ? -c : c);
+        glyphsIn(ink, shortest, tallest, glyphs);
     }
     return glyphs;
 }
@@ -103,7 +131,7 @@ void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
     for (const Glyph *g : group)
         characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
     // A line is fitted through three glyphs at least: a number's groups, each run together.
-    if (characters < 5 || group.size() < 3)
+    if (characters < 5 || group.size() < 2)
         return;
     std::vector<cv::Point2f> centres;
     std::vector<int> heights;
@@ -128,6 +156,8 @@ void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
     Row row;
     row.centre = origin + direction * float((first + last) / 2);
     row.angle = std::atan2(direction.y, direction.x) * 180 / CV_PI;
+    if (std::abs(row.angle) > 45)
+        return;
     row.length = last - first;
     row.height = heights[heights.size() / 2] * std::cos(row.angle * CV_PI / 180);
     row.bounds = bounds;
@@ -203,6 +233,65 @@ std::vector<cv::Mat> versionsOf(const cv::Mat &row) {
     return versions;
 }
 
+// A character as the recogniser read it: its text, how certain it was, and its box.
+struct Symbol {
+    std::string text;
+    float confidence = 0;
+    cv::Rect box;
+};
+
+// The characters' ink in a straightened row (255), dark or light: what the row's middle, between
+// the characters' boxes, is not. Strokes taller than any character (a plate's or a window's
+// edge beside a character, a mast) are taken out.
+cv::Mat inkOf(const cv::Mat &image, const std::vector<Symbol> &symbols) {
+    cv::Mat ink;
+    cv::threshold(image, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::Mat between = ink.rowRange(ink.rows / 2 - 1, ink.rows / 2 + 2).clone();
+    int left = ink.cols, right = 0;
+    for (const Symbol &s : symbols) {
+        if (s.box.empty())
+            continue;
+        left = std::min(left, s.box.x);
+        right = std::max(right, s.box.x + s.box.width);
+        const int from = std::clamp(s.box.x, 0, ink.cols);
+        between.colRange(from, std::clamp(s.box.x + s.box.width, from, ink.cols)).setTo(128);
+    }
+    int dark = 0, light = 0;
+    for (int y = 0; y < between.rows; ++y)
+        for (int x = std::max(0, left); x < std::min(right, between.cols); ++x) {
+            dark += between.at<uchar>(y, x) == 255;
+            light += between.at<uchar>(y, x) == 0;
+        }
+    if (dark > light)
+        cv::bitwise_not(ink, ink);
+    cv::Mat tall;
+    cv::morphologyEx(
+        ink, tall, cv::MORPH_OPEN,
+        cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, int(1.3 * kTextHeight))));
+    return ink - tall;
+}
+
+// The height of a character of a straightened row, in text heights: the rows of its ink
+// between its left and right edge that run unbroken through the row's middle, where all the
+// row's characters stand. Null where none crosses the middle there.
+std::optional<float> inkHeightOf(const cv::Mat &ink, const cv::Rect &box) {
+    const int left = std::clamp(box.x, 0, ink.cols);
+    const int right = std::clamp(box.x + box.width, left, ink.cols);
+    if (right - left < 1)
+        return std::nullopt;
+    cv::Mat across;
+    cv::reduce(ink.colRange(left, right), across, 1, cv::REDUCE_MAX);
+    const int middle = ink.rows / 2;
+    if (across.at<uchar>(middle) == 0)
+        return std::nullopt;
+    int top = middle, bottom = middle;
+    while (top > 0 && across.at<uchar>(top - 1) != 0)
+        --top;
+    while (bottom + 1 < ink.rows && across.at<uchar>(bottom + 1) != 0)
+        ++bottom;
+    return float((bottom - top + 1) / kTextHeight);
+}
+
 QRect placeOf(const Row &row, double scale) {
     return QRect(int(row.bounds.x / scale), int(row.bounds.y / scale),
                  int(std::ceil(row.bounds.width / scale)),
@@ -224,7 +313,12 @@ private:
     // The numbers in the rows of grey (scale: its pixels to one of the photo's) added to found,
     // each once.
     void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<PhotoNumber> &found,
-                  const std::atomic_bool *stop);
+                  const std::atomic_bool *stop) {
+        readRowsOf(grey, scale, glyphsOf(grey, tallest), found, stop);
+    }
+    // The numbers in the rows that glyphs of grey stand in.
+    void readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
+                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
     // One straightened row, character by character with Tesseract's confidence in each.
     LineRead readLine(const cv::Mat &image) {
         api.SetImage(image.data, image.cols, image.rows, 1, int(image.step));
@@ -235,26 +329,28 @@ private:
         std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
         if (!it)
             return line;
+        std::vector<Symbol> symbols;
         do {
             const std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
             if (!symbol)
                 continue;
-            if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !line.text.empty()) {
-                line.text += ' ';
-                line.confidence.push_back(100);
-                line.height.push_back(1);
-            }
-            const std::string text = symbol.get();
-            line.text += text;
-            line.confidence.insert(line.confidence.end(), text.size(),
-                                   it->Confidence(tesseract::RIL_SYMBOL));
+            if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !symbols.empty())
+                symbols.push_back({" ", 100, {}});
             int left = 0, top = 0, right = 0, bottom = 0;
-            const float height =
-                it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)
-                    ? float((bottom - top) / kTextHeight)
-                    : 1;
-            line.height.insert(line.height.end(), text.size(), height);
+            it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
+            symbols.push_back({symbol.get(), it->Confidence(tesseract::RIL_SYMBOL),
+                               cv::Rect(left, top, right - left, bottom - top)});
         } while (it->Next(tesseract::RIL_SYMBOL));
+        // The characters' heights are measured on their ink: the recogniser's boxes of single
+        // characters are rough, the more so the smaller the row was on the photo.
+        const cv::Mat ink = inkOf(image, symbols);
+        for (const Symbol &s : symbols) {
+            line.text += s.text;
+            line.confidence.insert(line.confidence.end(), s.text.size(), s.confidence);
+            const float boxed = s.box.empty() ? 1 : float(s.box.height / kTextHeight);
+            const float height = s.box.empty() ? 1 : inkHeightOf(ink, s.box).value_or(boxed);
+            line.height.insert(line.height.end(), s.text.size(), height);
+        }
         return line;
     }
 };
@@ -281,14 +377,15 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         std::max(photo.width(), photo.height()) >= kFarSize) {
         // Far: the characters were too small at the working size.
         const cv::Mat grey = greyOf(photo, std::max(photo.width(), photo.height()));
-        readRows(grey, 1.0, grey.rows / 6, found, stop);
+        readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop);
     }
     return found;
 }
 
-void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
-                                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop) {
-    for (const Row &row : rowsOf(glyphsOf(grey, tallest))) {
+void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
+                                     std::vector<PhotoNumber> &found,
+                                     const std::atomic_bool *stop) {
+    for (const Row &row : rowsOf(std::move(glyphs))) {
         if (stop && stop->load())
             break;
         std::vector<LineNumber> unsure;

@@ -107,9 +107,9 @@ void TestPhotoReader::photosAsTaken_data() {
 }
 
 // Photos as people take them: a close-up or crop that the number fills, a transparent PNG, a
-// far shot of 12 megapixels, a side seen obliquely, a number beside the DB logo (where a row
-// over logo and plate once gave a wrong sure number) are read sure; with a mast in front never
-// a wrong sure number.
+// far shot of 12 megapixels (one with a number only 10 to 15 pixels tall), a side seen obliquely, a
+// number beside the DB logo (where a row over logo and plate once gave a wrong sure number) are
+// read sure; with a mast in front never a wrong sure number.
 void TestPhotoReader::photosAsTaken() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
