@@ -233,20 +233,23 @@ std::vector<cv::Mat> versionsOf(const cv::Mat &row) {
     return versions;
 }
 
-// A character as the recogniser read it: its text, how certain it was, and its box.
+// A character as the recogniser read it: its text, how certain it was, and the columns it
+// stands in.
 struct Symbol {
     std::string text;
     float confidence = 0;
     cv::Rect box;
 };
 
-// The characters' ink in a straightened row (255), dark or light: what the row's middle, between
-// the characters' boxes, is not. Strokes taller than any character (a plate's or a window's
-// edge beside a character, a mast) are taken out.
-cv::Mat inkOf(const cv::Mat &image, const std::vector<Symbol> &symbols) {
+// The shapes of the characters' ink in a straightened row, those that cross its middle, where
+// all its characters stand. Ink is dark or light: what the row's middle beside and between its
+// words is not. Shapes taller than any character (a plate's or a window's edge, a mast) are left
+// out.
+std::vector<cv::Rect> inkShapesOf(const cv::Mat &image, const std::vector<Symbol> &symbols) {
     cv::Mat ink;
     cv::threshold(image, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
-    cv::Mat between = ink.rowRange(ink.rows / 2 - 1, ink.rows / 2 + 2).clone();
+    const int middle = ink.rows / 2;
+    cv::Mat between = ink.rowRange(middle - 1, middle + 2).clone();
     int left = ink.cols, right = 0;
     for (const Symbol &s : symbols) {
         if (s.box.empty())
@@ -256,40 +259,44 @@ cv::Mat inkOf(const cv::Mat &image, const std::vector<Symbol> &symbols) {
         const int from = std::clamp(s.box.x, 0, ink.cols);
         between.colRange(from, std::clamp(s.box.x + s.box.width, from, ink.cols)).setTo(128);
     }
+    const int beside = int(0.3 * kTextHeight);
     int dark = 0, light = 0;
     for (int y = 0; y < between.rows; ++y)
-        for (int x = std::max(0, left); x < std::min(right, between.cols); ++x) {
+        for (int x = std::max(0, left - beside); x < std::min(right + beside, between.cols); ++x) {
             dark += between.at<uchar>(y, x) == 255;
             light += between.at<uchar>(y, x) == 0;
         }
     if (dark > light)
         cv::bitwise_not(ink, ink);
-    cv::Mat tall;
-    cv::morphologyEx(
-        ink, tall, cv::MORPH_OPEN,
-        cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, int(1.3 * kTextHeight))));
-    return ink - tall;
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+    std::vector<cv::Rect> shapes;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH),
+                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        if (box.height <= 1.3 * kTextHeight && box.y <= middle && box.y + box.height > middle)
+            shapes.push_back(box);
+    }
+    return shapes;
 }
 
-// The height of a character of a straightened row, in text heights: the rows of its ink
-// between its left and right edge that run unbroken through the row's middle, where all the
-// row's characters stand. Null where none crosses the middle there.
-std::optional<float> inkHeightOf(const cv::Mat &ink, const cv::Rect &box) {
-    const int left = std::clamp(box.x, 0, ink.cols);
-    const int right = std::clamp(box.x + box.width, left, ink.cols);
-    if (right - left < 1)
+// The height of the character in the columns of box, in text heights: of the ink's shapes, the
+// one most of whose width stands there. Null where none does.
+std::optional<float> inkHeightOf(const std::vector<cv::Rect> &shapes, const cv::Rect &box) {
+    const cv::Rect *best = nullptr;
+    int most = 0;
+    for (const cv::Rect &shape : shapes) {
+        const int overlap =
+            std::min(shape.x + shape.width, box.x + box.width) - std::max(shape.x, box.x);
+        if (overlap > most) {
+            most = overlap;
+            best = &shape;
+        }
+    }
+    if (!best)
         return std::nullopt;
-    cv::Mat across;
-    cv::reduce(ink.colRange(left, right), across, 1, cv::REDUCE_MAX);
-    const int middle = ink.rows / 2;
-    if (across.at<uchar>(middle) == 0)
-        return std::nullopt;
-    int top = middle, bottom = middle;
-    while (top > 0 && across.at<uchar>(top - 1) != 0)
-        --top;
-    while (bottom + 1 < ink.rows && across.at<uchar>(bottom + 1) != 0)
-        ++bottom;
-    return float((bottom - top + 1) / kTextHeight);
+    return float(best->height / kTextHeight);
 }
 
 QRect placeOf(const Row &row, double scale) {
@@ -329,21 +336,38 @@ private:
         std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
         if (!it)
             return line;
+        // The recogniser's boxes of single characters are rough, the more so the smaller the
+        // row was on the photo; its words' boxes are not: each character gets its share of its
+        // word's.
         std::vector<Symbol> symbols;
+        std::size_t wordStart = 0;
+        cv::Rect word;
+        const auto shareWord = [&] {
+            const std::size_t n = symbols.size() - wordStart;
+            for (std::size_t k = 0; k < n; ++k) {
+                const int from = word.x + int(word.width * k / n);
+                const int to = word.x + int(word.width * (k + 1) / n);
+                symbols[wordStart + k].box = cv::Rect(from, word.y, to - from, word.height);
+            }
+        };
         do {
             const std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
             if (!symbol)
                 continue;
-            if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !symbols.empty())
-                symbols.push_back({" ", 100, {}});
-            int left = 0, top = 0, right = 0, bottom = 0;
-            it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
-            symbols.push_back({symbol.get(), it->Confidence(tesseract::RIL_SYMBOL),
-                               cv::Rect(left, top, right - left, bottom - top)});
+            if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
+                shareWord();
+                if (!symbols.empty())
+                    symbols.push_back({" ", 100, {}});
+                wordStart = symbols.size();
+                int left = 0, top = 0, right = 0, bottom = 0;
+                it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
+                word = cv::Rect(left, top, right - left, bottom - top);
+            }
+            symbols.push_back({symbol.get(), it->Confidence(tesseract::RIL_SYMBOL), {}});
         } while (it->Next(tesseract::RIL_SYMBOL));
-        // The characters' heights are measured on their ink: the recogniser's boxes of single
-        // characters are rough, the more so the smaller the row was on the photo.
-        const cv::Mat ink = inkOf(image, symbols);
+        shareWord();
+        // The characters' heights are measured on their ink.
+        const std::vector<cv::Rect> ink = inkShapesOf(image, symbols);
         for (const Symbol &s : symbols) {
             line.text += s.text;
             line.confidence.insert(line.confidence.end(), s.text.size(), s.confidence);
