@@ -37,6 +37,8 @@ struct Row {
     double length = 0;
     double height = 0;
     cv::Rect bounds;
+    // Where the row stops being one of even height and spacing, its parts, read first.
+    std::vector<Row> parts;
 };
 
 // A close-up or a crop, whose characters are taller than a sixth of the photo, is read again at
@@ -49,6 +51,12 @@ constexpr double kFarSize = 2000;
 // There its glyphs are found on their ink, down to this height (pixels): a number 10 pixels
 // tall, decoded smaller than a 12 megapixel photo's size, still in the search.
 constexpr int kFarShortest = 8;
+
+// A row is split where one glyph is this many times as tall as the next, or where a gap is this
+// many glyph heights wide and this many times the row's usual gap.
+constexpr double kHeightJump = 1.25;
+constexpr double kGapJump = 1.0;
+constexpr double kGapToUsual = 2.5;
 
 // The photo in grey, its long side size pixels.
 cv::Mat greyOf(const QImage &photo, double size) {
@@ -164,6 +172,33 @@ void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
     rows.push_back(row);
 }
 
+// A group of glyphs (left to right) split where it stops being one row of even height and
+// spacing: where the height changes from one glyph to the next, or at a gap far wider than the
+// others, such as lies between a number's plate and a logo or another plate beside it.
+std::vector<std::vector<const Glyph *>> partsOf(const std::vector<const Glyph *> &group) {
+    std::vector<int> gaps;
+    int right = group.empty() ? 0 : group.front()->box.br().x;
+    for (std::size_t i = 1; i < group.size(); ++i) {
+        gaps.push_back(std::max(0, group[i]->box.x - right));
+        right = std::max(right, group[i]->box.br().x);
+    }
+    std::vector<int> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+    const double usual = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    std::vector<std::vector<const Glyph *>> parts(1);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (i > 0) {
+            const int a = group[i - 1]->box.height, b = group[i]->box.height;
+            const double gap = gaps[i - 1];
+            if (std::max(a, b) > kHeightJump * std::min(a, b) ||
+                (gap > kGapJump * std::min(a, b) && gap > kGapToUsual * usual))
+                parts.emplace_back();
+        }
+        parts.back().push_back(group[i]);
+    }
+    return parts;
+}
+
 // Glyphs of about one height side by side, close enough to be one word or number, grouped into
 // rows of five characters at least (a DB number has seven digits).
 std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
@@ -189,7 +224,14 @@ std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
         groups[std::size_t(rootOf(parent, int(i)))].push_back(&glyphs[i]);
     std::vector<Row> rows;
     for (const auto &group : groups) {
+        const std::size_t before = rows.size();
         rowOf(group, rows);
+        if (rows.size() == before)
+            continue;
+        const std::vector<std::vector<const Glyph *>> parts = partsOf(group);
+        if (parts.size() > 1)
+            for (const auto &part : parts)
+                rowOf(part, rows.back().parts);
     }
     std::sort(rows.begin(), rows.end(),
               [](const Row &a, const Row &b) { return a.centre.y < b.centre.y; });
@@ -323,6 +365,8 @@ private:
                   const std::atomic_bool *stop) {
         readRowsOf(grey, scale, glyphsOf(grey, tallest), found, stop);
     }
+    // The numbers in one row: the sure ones, or the first of those not sure.
+    std::vector<LineNumber> readRow(const cv::Mat &grey, const Row &row);
     // The numbers in the rows that glyphs of grey stand in.
     void readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
                     std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
@@ -406,29 +450,48 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     return found;
 }
 
+std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const Row &row) {
+    std::vector<LineNumber> unsure;
+    std::vector<LineNumber> sure;
+    for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
+        for (LineNumber &n : numbersInLine(readLine(version)))
+            (n.sure ? sure : unsure).push_back(std::move(n));
+        if (!sure.empty())
+            return sure;
+    }
+    if (unsure.size() > 1)
+        unsure.erase(unsure.begin() + 1, unsure.end());
+    return unsure;
+}
+
 void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
                                      std::vector<PhotoNumber> &found,
                                      const std::atomic_bool *stop) {
+    const auto add = [&](const Row &row, const std::vector<LineNumber> &reads) {
+        for (const LineNumber &read : reads) {
+            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, read); };
+            const auto known = std::find_if(found.begin(), found.end(), same);
+            if (known == found.end())
+                found.push_back({placeOf(row, scale), read});
+            else if (!known->read.sure && read.sure)
+                *known = {placeOf(row, scale), read};
+        }
+    };
     for (const Row &row : rowsOf(std::move(glyphs))) {
         if (stop && stop->load())
             break;
-        std::vector<LineNumber> unsure;
-        std::vector<LineNumber> sure;
-        for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
-            for (LineNumber &n : numbersInLine(readLine(version)))
-                (n.sure ? sure : unsure).push_back(std::move(n));
-            if (!sure.empty())
-                break;
+        // A row split in parts is read whole only where no part holds a sure number: a number
+        // stands in one part, and the row over it and a logo or a second plate is no number.
+        bool partSure = false;
+        for (const Row &part : row.parts) {
+            std::vector<LineNumber> reads = readRow(grey, part);
+            if (reads.empty() || !reads.front().sure)
+                continue;
+            partSure = true;
+            add(part, reads);
         }
-        const std::vector<LineNumber> &reads = sure.empty() ? unsure : sure;
-        for (std::size_t i = 0; i < reads.size() && (i == 0 || !sure.empty()); ++i) {
-            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, reads[i]); };
-            const auto known = std::find_if(found.begin(), found.end(), same);
-            if (known == found.end())
-                found.push_back({placeOf(row, scale), reads[i]});
-            else if (!known->read.sure && reads[i].sure)
-                *known = {placeOf(row, scale), reads[i]};
-        }
+        if (!partSure)
+            add(row, readRow(grey, row));
     }
 }
 
