@@ -58,6 +58,9 @@ constexpr double kHeightJump = 1.25;
 constexpr double kGapJump = 1.0;
 constexpr double kGapToUsual = 2.5;
 
+// A line's digits are read where they are at least this share of their row's height.
+constexpr float kSmallestInRow = 0.6f;
+
 // The photo in grey, its long side size pixels.
 cv::Mat greyOf(const QImage &photo, double size) {
     const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
@@ -324,21 +327,37 @@ std::vector<cv::Rect> inkShapesOf(const cv::Mat &image, const std::vector<Symbol
 }
 
 // The height of the character in the columns of box, in text heights: of the ink's shapes, the
-// one most of whose width stands there. Null where none does.
+// one most of whose width stands there (a plate's border around all the characters stands there
+// too, with little of its width). Null where none does.
 std::optional<float> inkHeightOf(const std::vector<cv::Rect> &shapes, const cv::Rect &box) {
     const cv::Rect *best = nullptr;
-    int most = 0;
+    double most = 0;
     for (const cv::Rect &shape : shapes) {
         const int overlap =
             std::min(shape.x + shape.width, box.x + box.width) - std::max(shape.x, box.x);
-        if (overlap > most) {
-            most = overlap;
+        const double share = double(overlap) / shape.width;
+        if (overlap > 0 && share > most) {
+            most = share;
             best = &shape;
         }
     }
     if (!best)
         return std::nullopt;
     return float(best->height / kTextHeight);
+}
+
+// Whether the line's digits are about as tall as the row they were read in. Where they are far
+// smaller, the row was one of larger shapes around them (a plate's border beside a logo): the
+// digits have a row of their own.
+bool ofItsRow(const LineRead &line) {
+    std::vector<float> heights;
+    for (std::size_t i = 0; i < line.text.size() && i < line.height.size(); ++i)
+        if (line.text[i] >= '0' && line.text[i] <= '9')
+            heights.push_back(line.height[i]);
+    if (heights.empty())
+        return true;
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2] >= kSmallestInRow;
 }
 
 QRect placeOf(const Row &row, double scale) {
@@ -454,7 +473,10 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
     std::vector<LineNumber> unsure;
     std::vector<LineNumber> sure;
     for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
-        for (LineNumber &n : numbersInLine(readLine(version)))
+        const LineRead line = readLine(version);
+        if (!ofItsRow(line))
+            continue;
+        for (LineNumber &n : numbersInLine(line))
             (n.sure ? sure : unsure).push_back(std::move(n));
         if (!sure.empty())
             return sure;

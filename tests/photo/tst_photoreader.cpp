@@ -120,7 +120,10 @@ void TestPhotoReader::photosAsTaken() {
         QVERIFY2(!read.endsWith(QLatin1String("\tsicher")) ||
                      read == number + QStringLiteral("\tsicher"),
                  qPrintable(read));
-    if (kind != QLatin1String("mast"))
+    if (kind == QLatin1String("logo"))
+        // Nor is a row over logo and plate read as a number at all, not even unsure.
+        QCOMPARE(reads, QStringList{number + QStringLiteral("\tsicher")});
+    else if (kind != QLatin1String("mast"))
         QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")),
                  qPrintable(reads.join(QLatin1Char('|'))));
     else
