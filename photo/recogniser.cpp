@@ -49,8 +49,8 @@ constexpr double kCloseUpSize = 540;
 // as large as it was decoded (up to 3200 pixels): a far shot, its number 12 pixels tall.
 constexpr double kFarSize = 2000;
 // There its glyphs are found on their ink, down to this height (pixels): a number 10 pixels
-// tall, decoded smaller than a 12 megapixel photo's size, still in the search.
-constexpr int kFarShortest = 8;
+// tall on a 12 megapixel photo is 8 as decoded, and blur makes some of its digits 7.
+constexpr int kFarShortest = 7;
 
 // A row is split where one glyph is this many times as tall as the next, or where a gap is this
 // many glyph heights wide and this many times the row's usual gap.
