@@ -37,7 +37,7 @@ struct Row {
     double length = 0;
     double height = 0;
     cv::Rect bounds;
-    // Where the row stops being one of even height and spacing, its parts, read first.
+    // Where the row stops being one of even height and spacing, its parts.
     std::vector<Row> parts;
 };
 
@@ -385,7 +385,8 @@ private:
         readRowsOf(grey, scale, glyphsOf(grey, tallest), found, stop);
     }
     // The numbers in one row: the sure ones, or the first of those not sure.
-    std::vector<LineNumber> readRow(const cv::Mat &grey, const Row &row);
+    // With doubtful, whether it held a number not sure too.
+    std::vector<LineNumber> readRow(const cv::Mat &grey, const Row &row, bool *doubtful = nullptr);
     // The numbers in the rows that glyphs of grey stand in.
     void readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
                     std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
@@ -469,7 +470,8 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     return found;
 }
 
-std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const Row &row) {
+std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const Row &row,
+                                                     bool *doubtful) {
     std::vector<LineNumber> unsure;
     std::vector<LineNumber> sure;
     for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
@@ -478,9 +480,14 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
             continue;
         for (LineNumber &n : numbersInLine(line))
             (n.sure ? sure : unsure).push_back(std::move(n));
-        if (!sure.empty())
+        if (!sure.empty()) {
+            if (doubtful)
+                *doubtful = !unsure.empty();
             return sure;
+        }
     }
+    if (doubtful)
+        *doubtful = true;
     if (unsure.size() > 1)
         unsure.erase(unsure.begin() + 1, unsure.end());
     return unsure;
@@ -502,18 +509,24 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
     for (const Row &row : rowsOf(std::move(glyphs))) {
         if (stop && stop->load())
             break;
-        // A row split in parts is read whole only where no part holds a sure number: a number
-        // stands in one part, and the row over it and a logo or a second plate is no number.
-        bool partSure = false;
-        for (const Row &part : row.parts) {
-            std::vector<LineNumber> reads = readRow(grey, part);
-            if (reads.empty() || !reads.front().sure)
+        // Where a row split in parts holds a number not sure whole, its parts are read too:
+        // where they hold a sure one, the row ran over a number and a logo or a second plate,
+        // and what it read whole and not sure is no number.
+        bool doubtful = false;
+        std::vector<LineNumber> whole = readRow(grey, row, &doubtful);
+        if (doubtful && !row.parts.empty()) {
+            bool partSure = false;
+            for (const Row &part : row.parts) {
+                const std::vector<LineNumber> reads = readRow(grey, part);
+                if (reads.empty() || !reads.front().sure)
+                    continue;
+                partSure = true;
+                add(part, reads);
+            }
+            if (partSure && (whole.empty() || !whole.front().sure))
                 continue;
-            partSure = true;
-            add(part, reads);
         }
-        if (!partSure)
-            add(row, readRow(grey, row));
+        add(row, whole);
     }
 }
 

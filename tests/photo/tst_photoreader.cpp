@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -54,6 +55,7 @@ private slots:
     void generatedPhotos();
     void photosAsTaken_data();
     void photosAsTaken();
+    void twoPlatesSideBySide();
     void uprightByOrientationTag();
     void placeIsTheNumbersRow();
     void unreadableFiles_data();
@@ -128,6 +130,34 @@ void TestPhotoReader::photosAsTaken() {
                  qPrintable(reads.join(QLatin1Char('|'))));
     else
         QVERIFY2(!reads.filter(number).isEmpty(), qPrintable(reads.join(QLatin1Char('|'))));
+}
+
+// Two numbers' plates side by side, one a quarter taller, so close that their characters
+// make one row: each number is read sure, and no number from both.
+void TestPhotoReader::twoPlatesSideBySide() {
+    const auto plateOf = [this](const QString &file) {
+        const QImage photo =
+            photo::PhotoReader::load(QStringLiteral(LOK_PHOTOS_DIR "/../taken/") + file);
+        const std::vector<photo::PhotoNumber> numbers = m_reader.read(photo);
+        const QRect place = numbers.at(0).place;
+        const int margin = place.height() / 2;
+        return photo.copy(place.adjusted(-margin, -margin, margin, margin));
+    };
+    const QImage left = plateOf(QStringLiteral("0006-logo.jpg"));
+    const QImage right = plateOf(QStringLiteral("0190-logo.jpg"))
+                             .scaledToHeight(left.height() * 5 / 4, Qt::SmoothTransformation);
+    QImage side(left.width() + right.width() + left.height() * 2, right.height() * 4,
+                QImage::Format_RGB32);
+    side.fill(QColor(125, 130, 133));
+    {
+        QPainter p(&side);
+        p.drawImage(left.height(), (side.height() - left.height()) / 2, left);
+        p.drawImage(left.height() + left.width(), (side.height() - right.height()) / 2, right);
+    }
+    QStringList reads = readsOf(m_reader.read(side));
+    reads.sort();
+    QCOMPARE(reads, (QStringList{QStringLiteral("123 210-7\tsicher"),
+                                 QStringLiteral("128 343-1\tsicher")}));
 }
 
 // A phone held upright stores its photo sideways, with an Exif tag that says how to turn it
