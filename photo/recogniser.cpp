@@ -352,7 +352,7 @@ std::optional<float> inkHeightOf(const std::vector<cv::Rect> &shapes, const cv::
 bool ofItsRow(const LineRead &line) {
     std::vector<float> heights;
     for (std::size_t i = 0; i < line.text.size() && i < line.height.size(); ++i)
-        if (line.text[i] >= '0' && line.text[i] <= '9')
+        if (line.text[i] >= '0' && line.text[i] <= '9' && !std::isnan(line.height[i]))
             heights.push_back(line.height[i]);
     if (heights.empty())
         return true;
@@ -435,8 +435,8 @@ private:
         for (const Symbol &s : symbols) {
             line.text += s.text;
             line.confidence.insert(line.confidence.end(), s.text.size(), s.confidence);
-            const float boxed = s.box.empty() ? 1 : float(s.box.height / kTextHeight);
-            const float height = s.box.empty() ? 1 : inkHeightOf(ink, s.box).value_or(boxed);
+            const float height =
+                s.box.empty() ? 1 : inkHeightOf(ink, s.box).value_or(std::nanf(""));
             line.height.insert(line.height.end(), s.text.size(), height);
         }
         return line;
