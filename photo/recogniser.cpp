@@ -141,7 +141,8 @@ void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
     double characters = 0;
     for (const Glyph *g : group)
         characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
-    // A line is fitted through three glyphs at least: a number's groups, each run together.
+    // A line is fitted through two glyphs at least: a number's groups, each run together, and
+    // on a far shot a number's characters may run into two. No row is steeper than 45°.
     if (characters < 5 || group.size() < 2)
         return;
     std::vector<cv::Point2f> centres;
