@@ -127,6 +127,76 @@ std::vector<LineNumber> numbersInLine(const LineRead &line) {
     return out;
 }
 
+std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right) {
+    // The digits on both sides, where the gap is among them, and where a dash was seen.
+    std::string digits;
+    std::vector<float> confidence;
+    std::optional<std::size_t> dash;
+    bool dashRight = false;
+    std::size_t gap = 0;
+    for (const LineRead *side : {&left, &right}) {
+        for (std::size_t i = 0; i < side->text.size(); ++i) {
+            if (isDigit(side->text[i])) {
+                digits += side->text[i];
+                confidence.push_back(i < side->confidence.size() ? side->confidence[i] : 0);
+            } else if (side->text[i] == '-') {
+                dash = digits.size();
+                dashRight = side == &right;
+            }
+        }
+        if (side == &left)
+            gap = digits.size();
+    }
+    std::vector<LineNumber> out;
+    for (const std::size_t length : {std::size_t(7), std::size_t(12)}) {
+        if (digits.size() > length || digits.size() + 1 < length)
+            continue;
+        const bool hidden = digits.size() < length;
+        std::string all = digits;
+        if (hidden)
+            all.insert(gap, 1, '?');
+        // The dash seen before the check digit, or hidden behind the gap just before it.
+        const std::size_t last = length - 1;
+        const bool dashSeen = dash && *dash + (hidden && dashRight) == last;
+        const bool dashHidden = !dash && (gap == last || (hidden && gap == last - 1));
+        if (!dashSeen && !dashHidden)
+            continue;
+        const auto only = [&](const std::string &digitsOf) -> std::optional<number::Number> {
+            const std::string pattern =
+                length == 7
+                    ? digitsOf.substr(0, 3) + ' ' + digitsOf.substr(3, 3) + '-' + digitsOf.substr(6)
+                    : digitsOf.substr(0, 2) + ' ' + digitsOf.substr(2, 2) + ' ' +
+                          digitsOf.substr(4, 4) + ' ' + digitsOf.substr(8, 3) + '-' +
+                          digitsOf.substr(11);
+            std::vector<number::Number> completions;
+            number::solve(pattern, [&](const number::Number &n) { completions.push_back(n); });
+            if (completions.size() != 1)
+                return std::nullopt;
+            return completions[0];
+        };
+        if (hidden) {
+            if (const auto n = only(all))
+                out.push_back({*n, false, "eine Ziffer verdeckt", *n});
+            continue;
+        }
+        if (const auto n = only(all)) {
+            out.push_back({*n, false, "teilweise verdeckt", *n});
+            continue;
+        }
+        // All digits seen, the check digit wrong: the digit beside the gap, a part of it hidden,
+        // is the likeliest misread.
+        std::size_t beside = gap == 0 ? 0 : gap - 1;
+        if (gap < length && confidence[gap] < confidence[beside])
+            beside = gap;
+        std::string mended = all;
+        mended[beside] = '?';
+        const number::Parsed read = number::parse(all);
+        if (read.number)
+            out.push_back({*read.number, false, "teilweise verdeckt", only(mended)});
+    }
+    return out;
+}
+
 std::string verdictText(const LineNumber &n) {
     if (n.sure)
         return "sicher";

@@ -36,6 +36,13 @@ struct LineNumber {
 // check digit is wrong but whose last seven digits are a valid DB number is that DB number.
 std::vector<LineNumber> numbersInLine(const LineRead &line);
 
+// The number in a row with something in front of it (a mast): the text read left of what hides
+// it, and right of it. Never sure: at most one digit hidden, the check digit gives it ("eine
+// Ziffer verdeckt", the completion as number and suggestion); none hidden, only the dash or a
+// blank, "teilweise verdeckt" (the digit beside the gap mended where the check digit is wrong).
+// The dash stands before the check digit, unless the gap is there.
+std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right);
+
 // "sicher", or "unsicher: " with the reason and the suggestion.
 std::string verdictText(const LineNumber &n);
 

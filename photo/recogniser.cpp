@@ -36,6 +36,8 @@ struct Row {
     double length = 0;
     double height = 0;
     cv::Rect bounds;
+    // A part hidden by something in front (a mast): from and to along the row, from its centre.
+    double gapFrom = 0, gapTo = 0;
 };
 
 // A close-up or a crop, whose characters are taller than a sixth of the photo, is read again at
@@ -57,20 +59,46 @@ cv::Mat greyOf(const QImage &photo, double size) {
     return out;
 }
 
+// The whole edges of a mast in front, from the long straight pieces of them found (lines): where
+// it passes a character or a plate of the same darkness its edge breaks off, and the pieces
+// between (below a plate, between two stripes) are too short to be found alone. They are grown
+// along their columns over such breaks, and take the pixels beside them.
+cv::Mat mastEdges(const cv::Mat &edges, cv::Mat lines, int tallest) {
+    const cv::Mat along =
+        cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, std::max(3, tallest / 3) | 1));
+    for (int i = 0; i < 8; ++i) {
+        cv::Mat grown;
+        cv::dilate(lines, grown, along);
+        grown &= edges;
+        grown |= lines;
+        if (cv::countNonZero(grown != lines) == 0)
+            break;
+        lines = grown;
+    }
+    cv::dilate(lines, lines, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 1)));
+    return lines;
+}
+
 // The outlines of light and dark shapes alike: a thresholded morphological gradient, whose
 // connected regions of a character's size and shape are the glyphs, none taller than tallest.
-std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest) {
+// Where masts is given, the edges of masts in front go there.
+std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *masts = nullptr) {
     cv::Mat smooth, gradient, edges, labels, stats, centres;
     cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
     cv::morphologyEx(smooth, gradient, cv::MORPH_GRADIENT,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
     cv::threshold(gradient, edges, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     // Stripes, plate borders and door edges longer than any character would join the
-    // characters they touch into one region: they go first.
+    // characters they touch into one region: they go first, a mast's edges whole.
     for (const cv::Size line : {cv::Size(grey.cols / 7, 1), cv::Size(1, tallest)}) {
         cv::Mat lines;
         cv::morphologyEx(edges, lines, cv::MORPH_OPEN,
                          cv::getStructuringElement(cv::MORPH_RECT, line));
+        if (line.width == 1) {
+            lines = mastEdges(edges, lines, tallest);
+            if (masts)
+                *masts = lines;
+        }
         edges -= lines;
     }
     const int count = cv::connectedComponentsWithStats(edges, labels, stats, centres, 8, CV_32S);
@@ -134,9 +162,148 @@ void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
     rows.push_back(row);
 }
 
+// A group of glyphs in a row: its ends, its glyphs' median height, its characters.
+struct Stretch {
+    std::vector<const Glyph *> glyphs; // left to right
+    double left = 0, right = 0, height = 0, characters = 0;
+};
+
+Stretch stretchOf(std::vector<const Glyph *> glyphs) {
+    Stretch s;
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Glyph *a, const Glyph *b) { return a->box.x < b->box.x; });
+    std::vector<int> heights;
+    for (const Glyph *g : glyphs)
+        heights.push_back(g->box.height);
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    s.height = heights[heights.size() / 2];
+    // A sliver of a character beside the gap, the rest of it hidden, belongs to the gap.
+    while (glyphs.size() > 1 && glyphs.back()->box.width < 0.3 * s.height)
+        glyphs.pop_back();
+    while (glyphs.size() > 1 && glyphs.front()->box.width < 0.3 * s.height)
+        glyphs.erase(glyphs.begin());
+    s.left = glyphs.front()->box.x;
+    s.right = 0;
+    for (const Glyph *g : glyphs) {
+        s.right = std::max(s.right, double(g->box.x + g->box.width));
+        s.characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
+    }
+    s.glyphs = std::move(glyphs);
+    return s;
+}
+
+// The rows that run on behind something in front of them, a mast most often: two groups of
+// glyphs of one height on one line, the gap between them one or two characters wide, a
+// number's characters together. Where the gap is, is kept with the row.
+// Along a row, where it runs behind a mast: the row turned level, from and to.
+void setGap(Row &row, const std::vector<const Glyph *> &before,
+            const std::vector<const Glyph *> &after) {
+    const cv::Point2f along(float(std::cos(row.angle * CV_PI / 180)),
+                            float(std::sin(row.angle * CV_PI / 180)));
+    row.gapFrom = -1e9;
+    row.gapTo = 1e9;
+    for (const Glyph *g : before)
+        row.gapFrom =
+            std::max(row.gapFrom, (g->centre - row.centre).dot(along) + g->box.width / 2.0);
+    for (const Glyph *g : after)
+        row.gapTo = std::min(row.gapTo, (g->centre - row.centre).dot(along) - g->box.width / 2.0);
+}
+
+// The columns of a mast's edges (in masts) that cross a stretch of glyphs, from and to; empty
+// where none does, or more than one mast or something wider (a door).
+std::pair<int, int> mastAcross(const Stretch &s, const cv::Mat &masts) {
+    int top = masts.rows, bottom = 0;
+    for (const Glyph *g : s.glyphs) {
+        top = std::min(top, g->box.y);
+        bottom = std::max(bottom, g->box.y + g->box.height);
+    }
+    const cv::Rect band =
+        cv::Rect(int(s.left - s.height), int(top - s.height), int(s.right - s.left + 2 * s.height),
+                 int(bottom - top + 2 * s.height)) &
+        cv::Rect(0, 0, masts.cols, masts.rows);
+    if (band.empty())
+        return {0, 0};
+    cv::Mat columns;
+    cv::reduce(masts(band) / 255, columns, 0, cv::REDUCE_SUM, CV_32S);
+    int from = -1, to = -1;
+    for (int x = 0; x < columns.cols; ++x)
+        if (columns.at<int>(0, x) >= 1.5 * s.height) {
+            from = from < 0 ? x : from;
+            to = x + 1;
+        }
+    if (from < 0 || to - from > 1.6 * s.height)
+        return {0, 0};
+    return {band.x + from, band.x + to};
+}
+
+std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &groups,
+                                const cv::Mat &masts) {
+    std::vector<Stretch> stretches;
+    for (const auto &group : groups)
+        if (!group.empty())
+            stretches.push_back(stretchOf(group));
+    std::vector<Row> rows;
+    for (const Stretch &a : stretches) {
+        const Stretch *nearest = nullptr;
+        for (const Stretch &b : stretches) {
+            const double h = std::max(a.height, b.height);
+            const double gap = b.left - a.right;
+            if (&a == &b || gap < 0.3 * h || gap > 2.6 * h ||
+                std::min(a.height, b.height) < h / 1.3 || a.characters + b.characters < 5 ||
+                a.characters + b.characters > 13 || (nearest && b.left >= nearest->left))
+                continue;
+            // One line through both: the centres of a's last glyph and b's first, each on the
+            // other's extension.
+            const Glyph &end = *a.glyphs.back();
+            const Glyph &start = *b.glyphs.front();
+            if (std::abs(end.centre.y - start.centre.y) > 0.3 * h ||
+                std::abs((end.box.y + end.box.height) - (start.box.y + start.box.height)) > 0.3 * h)
+                continue;
+            nearest = &b;
+        }
+        if (!nearest)
+            continue;
+        std::vector<const Glyph *> both = a.glyphs;
+        both.insert(both.end(), nearest->glyphs.begin(), nearest->glyphs.end());
+        const std::size_t before = rows.size();
+        rowOf(both, rows);
+        if (rows.size() == before)
+            continue;
+        setGap(rows.back(), a.glyphs, nearest->glyphs);
+    }
+    // A row with a mast across it: the glyphs on either side of it.
+    for (const Stretch &s : stretches) {
+        if (s.characters < 5 || masts.empty())
+            continue;
+        const auto [from, to] = mastAcross(s, masts);
+        if (from == to)
+            continue;
+        std::vector<const Glyph *> before, after;
+        for (const Glyph *g : s.glyphs)
+            if (g->centre.x < (from + to) / 2.0)
+                before.push_back(g);
+            else
+                after.push_back(g);
+        const std::size_t count = rows.size();
+        rowOf(s.glyphs, rows);
+        if (rows.size() == count)
+            continue;
+        setGap(rows.back(), before, after);
+        Row &row = rows.back();
+        // What the mast hides, and a sliver of a character beside it.
+        const double at = (from + to) / 2.0 - row.centre.x;
+        const double cos = std::cos(row.angle * CV_PI / 180);
+        row.gapFrom = std::min(std::max(row.gapFrom, (from - row.centre.x) / cos), at / cos);
+        row.gapTo = std::max(std::min(row.gapTo, (to - row.centre.x) / cos), at / cos);
+    }
+    return rows;
+}
+
 // Glyphs of about one height side by side, close enough to be one word or number, grouped into
-// rows of five characters at least (a DB number has seven digits).
-std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
+// rows of five characters at least (a DB number has seven digits); and into acrossGaps where
+// given the rows that run on behind something in front of them.
+std::vector<Row> rowsOf(std::vector<Glyph> glyphs, std::vector<Row> *acrossGaps = nullptr,
+                        const cv::Mat &masts = {}) {
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Glyph &a, const Glyph &b) { return a.box.x < b.box.x; });
     std::vector<int> parent(glyphs.size());
@@ -161,6 +328,8 @@ std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
     for (const auto &group : groups) {
         rowOf(group, rows);
     }
+    if (acrossGaps)
+        *acrossGaps = rowsAcrossGaps(groups, masts);
     std::sort(rows.begin(), rows.end(),
               [](const Row &a, const Row &b) { return a.centre.y < b.centre.y; });
     return rows;
@@ -225,8 +394,13 @@ private:
     // each once.
     void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<PhotoNumber> &found,
                   const std::atomic_bool *stop);
-    // One straightened row, character by character with Tesseract's confidence in each.
-    LineRead readLine(const cv::Mat &image) {
+    void readAcrossGaps(const cv::Mat &grey, double scale, const std::vector<Row> &rows,
+                        std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
+    // The numbers of a row that runs on behind something in front of it.
+    std::vector<LineNumber> readAcrossGap(const cv::Mat &grey, const Row &row);
+    // One straightened row, character by character with Tesseract's confidence in each; and
+    // where given, the middle of each byte's character along the row (pixels).
+    LineRead readLine(const cv::Mat &image, std::vector<float> *middles = nullptr) {
         api.SetImage(image.data, image.cols, image.rows, 1, int(image.step));
         api.SetSourceResolution(300);
         LineRead line;
@@ -239,21 +413,23 @@ private:
             const std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
             if (!symbol)
                 continue;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            const bool boxed = it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
             if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !line.text.empty()) {
                 line.text += ' ';
                 line.confidence.push_back(100);
                 line.height.push_back(1);
+                if (middles)
+                    middles->push_back(float(left));
             }
             const std::string text = symbol.get();
             line.text += text;
             line.confidence.insert(line.confidence.end(), text.size(),
                                    it->Confidence(tesseract::RIL_SYMBOL));
-            int left = 0, top = 0, right = 0, bottom = 0;
-            const float height =
-                it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)
-                    ? float((bottom - top) / kTextHeight)
-                    : 1;
+            const float height = boxed ? float((bottom - top) / kTextHeight) : 1;
             line.height.insert(line.height.end(), text.size(), height);
+            if (middles)
+                middles->insert(middles->end(), text.size(), float(left + right) / 2);
         } while (it->Next(tesseract::RIL_SYMBOL));
         return line;
     }
@@ -286,9 +462,51 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     return found;
 }
 
+// The text left and right of the gap, the gap itself laid over with the background: what is in
+// front (a mast) and a sliver of a character beside it are not read.
+std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, const Row &row) {
+    // Only the text's own height: a plate's border above and below would be read as a line of
+    // its own beside the mast.
+    const cv::Mat whole = straightened(grey, row);
+    cv::Mat image = whole.rowRange(int(0.15 * whole.rows), int(0.85 * whole.rows)).clone();
+    const double scale = kTextHeight / row.height;
+    const double pad = 0.1 * kTextHeight;
+    const int from = std::clamp(int(image.cols / 2.0 + row.gapFrom * scale - pad), 0, image.cols);
+    const int to =
+        std::clamp(int(std::ceil(image.cols / 2.0 + row.gapTo * scale + pad)), from, image.cols);
+    std::vector<uchar> levels;
+    for (int y = 0; y < image.rows; ++y)
+        for (int x = 0; x < image.cols; ++x)
+            if (x < from || x >= to)
+                levels.push_back(image.at<uchar>(y, x));
+    if (levels.empty())
+        return {};
+    std::nth_element(levels.begin(), levels.begin() + long(levels.size() / 2), levels.end());
+    image.colRange(from, to).setTo(levels[levels.size() / 2]);
+    const float middle = float(from + to) / 2;
+    for (const cv::Mat &version : versionsOf(image)) {
+        std::vector<float> middles;
+        const LineRead line = readLine(version, &middles);
+        LineRead left, right;
+        for (std::size_t i = 0; i < line.text.size(); ++i) {
+            LineRead &side = middles[i] < middle ? left : right;
+            side.text += line.text[i];
+            side.confidence.push_back(line.confidence[i]);
+            side.height.push_back(line.height[i]);
+        }
+        std::vector<LineNumber> numbers = numbersAcrossGap(left, right);
+        if (!numbers.empty())
+            return numbers;
+    }
+    return {};
+}
+
 void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
                                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop) {
-    for (const Row &row : rowsOf(glyphsOf(grey, tallest))) {
+    std::vector<Row> acrossGaps;
+    cv::Mat masts;
+    std::vector<Glyph> glyphs = glyphsOf(grey, tallest, &masts);
+    for (const Row &row : rowsOf(std::move(glyphs), &acrossGaps, masts)) {
         if (stop && stop->load())
             break;
         std::vector<LineNumber> unsure;
@@ -307,6 +525,26 @@ void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int talles
                 found.push_back({placeOf(row, scale), reads[i]});
             else if (!known->read.sure && reads[i].sure)
                 *known = {placeOf(row, scale), reads[i]};
+        }
+    }
+    readAcrossGaps(grey, scale, acrossGaps, found, stop);
+}
+
+// Where no number was read sure: the rows that run on behind something in front of them, their
+// numbers never sure, each added where not yet found.
+void TesseractRecogniser::readAcrossGaps(const cv::Mat &grey, double scale,
+                                         const std::vector<Row> &rows,
+                                         std::vector<PhotoNumber> &found,
+                                         const std::atomic_bool *stop) {
+    if (std::any_of(found.begin(), found.end(), [](const PhotoNumber &n) { return n.read.sure; }))
+        return;
+    for (const Row &row : rows) {
+        if (stop && stop->load())
+            break;
+        for (const LineNumber &n : readAcrossGap(grey, row)) {
+            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, n); };
+            if (std::none_of(found.begin(), found.end(), same))
+                found.push_back({placeOf(row, scale), n});
         }
     }
 }
