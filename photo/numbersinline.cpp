@@ -127,12 +127,33 @@ std::vector<LineNumber> numbersInLine(const LineRead &line) {
     return out;
 }
 
+namespace {
+
+// A DB number's or an EVN's digits (with "?" for unknown ones) in the number's form.
+std::string patternOf(const std::string &digits) {
+    if (digits.size() == 7)
+        return digits.substr(0, 3) + ' ' + digits.substr(3, 3) + '-' + digits.substr(6);
+    return digits.substr(0, 2) + ' ' + digits.substr(2, 2) + ' ' + digits.substr(4, 4) + ' ' +
+           digits.substr(8, 3) + '-' + digits.substr(11);
+}
+
+// The one valid number that the digits can be, if there is just one.
+std::optional<number::Number> onlyCompletion(const std::string &digits) {
+    std::vector<number::Number> completions;
+    number::solve(patternOf(digits), [&](const number::Number &n) { completions.push_back(n); });
+    if (completions.size() != 1)
+        return std::nullopt;
+    return completions[0];
+}
+
+} // namespace
+
 std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right) {
-    // The digits on both sides, where the gap is among them, and where a dash was seen.
+    // The digits on both sides, where the gap is among them, and before which digits a dash was
+    // seen.
     std::string digits;
     std::vector<float> confidence;
-    std::optional<std::size_t> dash;
-    bool dashRight = false;
+    std::vector<std::size_t> dashes;
     std::size_t gap = 0;
     for (const LineRead *side : {&left, &right}) {
         for (std::size_t i = 0; i < side->text.size(); ++i) {
@@ -140,61 +161,67 @@ std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &r
                 digits += side->text[i];
                 confidence.push_back(i < side->confidence.size() ? side->confidence[i] : 0);
             } else if (side->text[i] == '-') {
-                dash = digits.size();
-                dashRight = side == &right;
+                dashes.push_back(digits.size());
             }
         }
         if (side == &left)
             gap = digits.size();
     }
-    std::vector<LineNumber> out;
+    // Every run of the digits that reaches the gap and, with hidden digits put in at the gap, is a
+    // number's length, its dash before the check digit, seen or behind the gap: the numbers it
+    // can be. The likeliest first: the run that leaves the fewest digits read out; of those, all
+    // digits seen and the check digit right; then one hidden, the dash seen; then one hidden
+    // behind the gap with the dash.
+    std::vector<std::pair<std::size_t, number::Number>> found; // likelihood, lowest first
+    std::optional<LineNumber> misread;
     for (const std::size_t length : {std::size_t(7), std::size_t(12)}) {
-        if (digits.size() > length || digits.size() + 1 < length)
-            continue;
-        const bool hidden = digits.size() < length;
-        std::string all = digits;
-        if (hidden)
-            all.insert(gap, 1, '?');
-        // The dash seen before the check digit, or hidden behind the gap just before it.
-        const std::size_t last = length - 1;
-        const bool dashSeen = dash && *dash + (hidden && dashRight) == last;
-        const bool dashHidden = !dash && (gap == last || (hidden && gap == last - 1));
-        if (!dashSeen && !dashHidden)
-            continue;
-        const auto only = [&](const std::string &digitsOf) -> std::optional<number::Number> {
-            const std::string pattern =
-                length == 7
-                    ? digitsOf.substr(0, 3) + ' ' + digitsOf.substr(3, 3) + '-' + digitsOf.substr(6)
-                    : digitsOf.substr(0, 2) + ' ' + digitsOf.substr(2, 2) + ' ' +
-                          digitsOf.substr(4, 4) + ' ' + digitsOf.substr(8, 3) + '-' +
-                          digitsOf.substr(11);
-            std::vector<number::Number> completions;
-            number::solve(pattern, [&](const number::Number &n) { completions.push_back(n); });
-            if (completions.size() != 1)
-                return std::nullopt;
-            return completions[0];
-        };
-        if (hidden) {
-            if (const auto n = only(all))
-                out.push_back({*n, false, "eine Ziffer verdeckt", *n});
-            continue;
+        for (const std::size_t hidden : {std::size_t(0), std::size_t(1)}) {
+            const std::size_t seen = length - hidden;
+            for (std::size_t first = gap >= seen ? gap - seen : 0;
+                 first <= gap && first + seen <= digits.size(); ++first) {
+                std::string run = digits.substr(first, seen);
+                const std::size_t at = gap - first;
+                if (hidden)
+                    run.insert(at, 1, '?');
+                const std::size_t last = length - 1;
+                const bool dashSeen =
+                    std::find(dashes.begin(), dashes.end(), first + last - hidden * (at <= last)) !=
+                    dashes.end();
+                const bool dashHidden = at == last || (hidden && at == last - 1);
+                if (!dashSeen && !dashHidden)
+                    continue;
+                if (const auto n = onlyCompletion(run)) {
+                    const std::size_t kind = hidden == 0 ? 0 : dashSeen ? 1 : 2;
+                    found.emplace_back(3 * (digits.size() - seen) + kind, *n);
+                } else if (!hidden && !misread) {
+                    // All seen, the check digit wrong: the digit beside the gap, a part of it
+                    // hidden, is the likeliest misread.
+                    std::size_t beside = at == 0 ? 0 : at - 1;
+                    if (at < length && confidence[first + at] < confidence[first + beside])
+                        beside = at;
+                    std::string mended = run;
+                    mended[beside] = '?';
+                    if (const number::Parsed read = number::parse(run); read.number)
+                        misread = LineNumber{*read.number, false, "teilweise verdeckt",
+                                             onlyCompletion(mended)};
+                }
+            }
         }
-        if (const auto n = only(all)) {
-            out.push_back({*n, false, "teilweise verdeckt", *n});
-            continue;
-        }
-        // All digits seen, the check digit wrong: the digit beside the gap, a part of it hidden,
-        // is the likeliest misread.
-        std::size_t beside = gap == 0 ? 0 : gap - 1;
-        if (gap < length && confidence[gap] < confidence[beside])
-            beside = gap;
-        std::string mended = all;
-        mended[beside] = '?';
-        const number::Parsed read = number::parse(all);
-        if (read.number)
-            out.push_back({*read.number, false, "teilweise verdeckt", only(mended)});
     }
-    return out;
+    if (!found.empty()) {
+        std::sort(found.begin(), found.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        // Two numbers as likely: neither is taken.
+        for (const auto &[likelihood, n] : found)
+            if (likelihood == found[0].first && n != found[0].second)
+                return {};
+        const number::Number &n = found[0].second;
+        return {
+            {n, false, found[0].first % 3 == 0 ? "teilweise verdeckt" : "eine Ziffer verdeckt", n}};
+    }
+    if (misread)
+        return {*misread};
+    return {};
 }
 
 std::string verdictText(const LineNumber &n) {

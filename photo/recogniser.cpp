@@ -85,13 +85,15 @@ cv::Mat mastEdges(const cv::Mat &edges, cv::Mat lines, int tallest) {
 
 // The outlines of light and dark shapes alike: a thresholded morphological gradient, whose
 // connected regions of a character's size and shape are the glyphs, none taller than tallest.
-// Where masts is given, the edges of masts in front go there.
-std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *masts = nullptr) {
+// Where outlines is given, the edges go there, all of them.
+std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *outlines = nullptr) {
     cv::Mat smooth, gradient, edges, labels, stats, centres;
     cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
     cv::morphologyEx(smooth, gradient, cv::MORPH_GRADIENT,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
     cv::threshold(gradient, edges, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    if (outlines)
+        *outlines = edges.clone();
     // Stripes, plate borders and door edges longer than any character would join the
     // characters they touch into one region: they go first, a mast's edges whole.
     for (const cv::Size line : {cv::Size(grey.cols / 7, 1), cv::Size(1, tallest)}) {
@@ -100,8 +102,6 @@ std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *masts = n
                          cv::getStructuringElement(cv::MORPH_RECT, line));
         if (line.width == 1) {
             lines = mastEdges(edges, lines, tallest);
-            if (masts)
-                *masts = lines;
         }
         edges -= lines;
     }
@@ -271,35 +271,66 @@ void setGap(Row &row, const std::vector<const Glyph *> &before,
         row.gapTo = std::min(row.gapTo, (g->centre - row.centre).dot(along) - g->box.width / 2.0);
 }
 
-// The columns of a mast's edges (in masts) that cross a stretch of glyphs, from and to; empty
-// where none does, or more than one mast or something wider (a door).
-std::pair<int, int> mastAcross(const Stretch &s, const cv::Mat &masts) {
-    int top = masts.rows, bottom = 0;
-    for (const Glyph *g : s.glyphs) {
-        top = std::min(top, g->box.y);
-        bottom = std::max(bottom, g->box.y + g->box.height);
+// The row made longer to run from and to along it, from its centre.
+void extendRow(Row &row, double from, double to) {
+    const double shift = (from + to) / 2;
+    const cv::Point2f along(float(std::cos(row.angle * CV_PI / 180)),
+                            float(std::sin(row.angle * CV_PI / 180)));
+    row.centre += along * float(shift);
+    row.length = to - from;
+    row.gapFrom -= shift;
+    row.gapTo -= shift;
+    row.top[0] += row.top[1] * shift;
+    row.bottom[0] += row.bottom[1] * shift;
+}
+
+// Where a mast crosses a stretch of glyphs, from and to (columns); equal where none does. Its two
+// edges, in outlines (the photo's edges), run through the bands just above and below the
+// characters, where no character reaches; a plate's border runs there too, but as one line, not
+// two a part of a character's width apart.
+std::pair<int, int> mastAcross(const Stretch &s, const cv::Mat &outlines) {
+    const double h = s.height;
+    const int first = std::max(0, int(s.left - 1.5 * h));
+    const int last = std::min(outlines.cols, int(s.right + 1.5 * h));
+    const auto through = [&](int x, double from, double to) {
+        const int y0 = int(std::floor(from)), y1 = int(std::ceil(to));
+        if (y0 < 0 || y1 > outlines.rows || y1 <= y0)
+            return false;
+        int missing = 0;
+        for (int y = y0; y < y1; ++y)
+            missing += outlines.at<uchar>(y, x) == 0;
+        return missing <= 1;
+    };
+    // Runs of such columns: [from, to).
+    std::vector<std::pair<int, int>> lines;
+    for (int x = first; x < last; ++x) {
+        const Glyph *near = s.glyphs.front();
+        for (const Glyph *g : s.glyphs)
+            if (std::abs(g->centre.x - x) < std::abs(near->centre.x - x))
+                near = g;
+        const double top = near->box.y, bottom = near->box.y + near->box.height;
+        const double own = bottom - top;
+        if (!through(x, top - 0.2 * own, top - 0.05 * own) ||
+            !through(x, bottom + 0.05 * own, bottom + 0.2 * own))
+            continue;
+        if (!lines.empty() && x - lines.back().second <= 2)
+            lines.back().second = x + 1;
+        else
+            lines.emplace_back(x, x + 1);
     }
-    const cv::Rect band =
-        cv::Rect(int(s.left - s.height), int(top - s.height), int(s.right - s.left + 2 * s.height),
-                 int(bottom - top + 2 * s.height)) &
-        cv::Rect(0, 0, masts.cols, masts.rows);
-    if (band.empty())
+    std::vector<std::pair<int, int>> masts;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const int apart = lines[i].first - lines[i - 1].second;
+        if (apart >= 0.12 * h && apart <= 1.0 * h)
+            masts.emplace_back(lines[i - 1].first, lines[i].second);
+    }
+    if (masts.size() != 1)
         return {0, 0};
-    cv::Mat columns;
-    cv::reduce(masts(band) / 255, columns, 0, cv::REDUCE_SUM, CV_32S);
-    int from = -1, to = -1;
-    for (int x = 0; x < columns.cols; ++x)
-        if (columns.at<int>(0, x) >= 1.5 * s.height) {
-            from = from < 0 ? x : from;
-            to = x + 1;
-        }
-    if (from < 0 || to - from > 1.6 * s.height)
-        return {0, 0};
-    return {band.x + from, band.x + to};
+    return masts[0];
 }
 
 std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &groups,
-                                const cv::Mat &masts) {
+                                const cv::Mat &outlines) {
     std::vector<Stretch> stretches;
     for (const auto &group : groups)
         if (!group.empty())
@@ -335,9 +366,9 @@ std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &g
     }
     // A row with a mast across it: the glyphs on either side of it.
     for (const Stretch &s : stretches) {
-        if (s.characters < 5 || masts.empty())
+        if (s.characters < 5 || outlines.empty())
             continue;
-        const auto [from, to] = mastAcross(s, masts);
+        const auto [from, to] = mastAcross(s, outlines);
         if (from == to)
             continue;
         std::vector<const Glyph *> before, after;
@@ -357,6 +388,9 @@ std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &g
         const double cos = std::cos(row.angle * CV_PI / 180);
         row.gapFrom = std::min(std::max(row.gapFrom, (from - row.centre.x) / cos), at / cos);
         row.gapTo = std::max(std::min(row.gapTo, (to - row.centre.x) / cos), at / cos);
+        // A mast at an end may hide the row's last characters and stand before one more.
+        extendRow(row, std::min(-row.length / 2, row.gapFrom - 1.2 * row.height),
+                  std::max(row.length / 2, row.gapTo + 1.2 * row.height));
     }
     return rows;
 }
@@ -365,7 +399,7 @@ std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &g
 // rows of five characters at least (a DB number has seven digits); and into acrossGaps where
 // given the rows that run on behind something in front of them.
 std::vector<Row> rowsOf(std::vector<Glyph> glyphs, std::vector<Row> *acrossGaps = nullptr,
-                        const cv::Mat &masts = {}) {
+                        const cv::Mat &outlines = {}) {
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Glyph &a, const Glyph &b) { return a.box.x < b.box.x; });
     std::vector<int> parent(glyphs.size());
@@ -391,7 +425,7 @@ std::vector<Row> rowsOf(std::vector<Glyph> glyphs, std::vector<Row> *acrossGaps 
         rowOf(group, rows);
     }
     if (acrossGaps)
-        *acrossGaps = rowsAcrossGaps(groups, masts);
+        *acrossGaps = rowsAcrossGaps(groups, outlines);
     std::sort(rows.begin(), rows.end(),
               [](const Row &a, const Row &b) { return a.centre.y < b.centre.y; });
     return rows;
@@ -618,9 +652,9 @@ std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, 
 void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
                                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop) {
     std::vector<Row> acrossGaps;
-    cv::Mat masts;
-    std::vector<Glyph> glyphs = glyphsOf(grey, tallest, &masts);
-    for (const Row &row : rowsOf(std::move(glyphs), &acrossGaps, masts)) {
+    cv::Mat outlines;
+    std::vector<Glyph> glyphs = glyphsOf(grey, tallest, &outlines);
+    for (const Row &row : rowsOf(std::move(glyphs), &acrossGaps, outlines)) {
         if (stop && stop->load())
             break;
         std::vector<LineNumber> unsure;
