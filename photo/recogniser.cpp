@@ -538,9 +538,9 @@ public:
 
 private:
     // The numbers in the rows of grey (scale: its pixels to one of the photo's) added to found,
-    // each once.
+    // each once; with across, also of the rows that run on behind a mast.
     void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<PhotoNumber> &found,
-                  const std::atomic_bool *stop);
+                  const std::atomic_bool *stop, bool across = true);
     void readAcrossGaps(const cv::Mat &grey, double scale, const std::vector<Row> &rows,
                         std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
     // The numbers of a row that runs on behind something in front of it.
@@ -597,7 +597,8 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
             const double smaller = kCloseUpSize / std::max(grey.cols, grey.rows);
             cv::Mat small;
             cv::resize(grey, small, cv::Size(), smaller, smaller, cv::INTER_AREA);
-            readRows(small, double(small.cols) / photo.width(), small.rows, found, stop);
+            // Too coarse to read a number across a mast.
+            readRows(small, double(small.cols) / photo.width(), small.rows, found, stop, false);
         }
     }
     if (std::none_of(found.begin(), found.end(), sure) &&
@@ -650,11 +651,12 @@ std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, 
 }
 
 void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
-                                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop) {
+                                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                                   bool across) {
     std::vector<Row> acrossGaps;
     cv::Mat outlines;
-    std::vector<Glyph> glyphs = glyphsOf(grey, tallest, &outlines);
-    for (const Row &row : rowsOf(std::move(glyphs), &acrossGaps, outlines)) {
+    std::vector<Glyph> glyphs = glyphsOf(grey, tallest, across ? &outlines : nullptr);
+    for (const Row &row : rowsOf(std::move(glyphs), across ? &acrossGaps : nullptr, outlines)) {
         if (stop && stop->load())
             break;
         std::vector<LineNumber> unsure;
@@ -690,9 +692,13 @@ void TesseractRecogniser::readAcrossGaps(const cv::Mat &grey, double scale,
         if (stop && stop->load())
             break;
         for (const LineNumber &n : readAcrossGap(grey, row)) {
+            // Read before, but with no suggestion: the one read across the mast has it.
             const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, n); };
-            if (std::none_of(found.begin(), found.end(), same))
+            const auto known = std::find_if(found.begin(), found.end(), same);
+            if (known == found.end())
                 found.push_back({placeOf(row, scale), n});
+            else if (!known->read.suggestion)
+                *known = {placeOf(row, scale), n};
         }
     }
 }
