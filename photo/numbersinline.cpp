@@ -169,14 +169,17 @@ std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &r
     }
     // Every run of the digits that reaches the gap and, with hidden digits put in at the gap, is a
     // number's length, its dash before the check digit, seen or behind the gap: the numbers it
-    // can be. The likeliest first: the run that leaves the fewest digits read out; of those, all
+    // can be. The likeliest first: the run that leaves the fewest digits read out (at most one,
+    // the plate's border read as a 1: a number is not taken out of a longer one); of those, all
     // digits seen and the check digit right; then one hidden, the dash seen; then one hidden
     // behind the gap with the dash.
-    std::vector<std::pair<std::size_t, number::Number>> found; // likelihood, lowest first
-    std::optional<LineNumber> misread;
+    std::vector<std::pair<std::size_t, LineNumber>> found; // likelihood, lowest first
     for (const std::size_t length : {std::size_t(7), std::size_t(12)}) {
         for (const std::size_t hidden : {std::size_t(0), std::size_t(1)}) {
             const std::size_t seen = length - hidden;
+            if (seen > digits.size() || digits.size() - seen > 1)
+                continue;
+            const std::size_t out = digits.size() - seen;
             for (std::size_t first = gap >= seen ? gap - seen : 0;
                  first <= gap && first + seen <= digits.size(); ++first) {
                 std::string run = digits.substr(first, seen);
@@ -192,36 +195,24 @@ std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &r
                     continue;
                 if (const auto n = onlyCompletion(run)) {
                     const std::size_t kind = hidden == 0 ? 0 : dashSeen ? 1 : 2;
-                    found.emplace_back(3 * (digits.size() - seen) + kind, *n);
-                } else if (!hidden && !misread) {
-                    // All seen, the check digit wrong: the digit beside the gap, a part of it
-                    // hidden, is the likeliest misread.
-                    std::size_t beside = at == 0 ? 0 : at - 1;
-                    if (at < length && confidence[first + at] < confidence[first + beside])
-                        beside = at;
-                    std::string mended = run;
-                    mended[beside] = '?';
-                    if (const number::Parsed read = number::parse(run); read.number)
-                        misread = LineNumber{*read.number, false, "teilweise verdeckt",
-                                             onlyCompletion(mended)};
+                    found.emplace_back(
+                        4 * out + kind,
+                        LineNumber{*n, false,
+                                   hidden ? "eine Ziffer verdeckt" : "teilweise verdeckt", *n});
+                    continue;
                 }
             }
         }
     }
-    if (!found.empty()) {
-        std::sort(found.begin(), found.end(),
-                  [](const auto &a, const auto &b) { return a.first < b.first; });
-        // Two numbers as likely: neither is taken.
-        for (const auto &[likelihood, n] : found)
-            if (likelihood == found[0].first && n != found[0].second)
-                return {};
-        const number::Number &n = found[0].second;
-        return {
-            {n, false, found[0].first % 3 == 0 ? "teilweise verdeckt" : "eine Ziffer verdeckt", n}};
-    }
-    if (misread)
-        return {*misread};
-    return {};
+    if (found.empty())
+        return {};
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Two numbers as likely: neither is taken.
+    for (const auto &[likelihood, n] : found)
+        if (likelihood == found[0].first && n.number != found[0].second.number)
+            return {};
+    return {found[0].second};
 }
 
 std::string verdictText(const LineNumber &n) {

@@ -37,10 +37,11 @@ struct LineNumber {
 std::vector<LineNumber> numbersInLine(const LineRead &line);
 
 // The number in a row with something in front of it (a mast): the text read left of what hides
-// it, and right of it. Never sure: at most one digit hidden, the check digit gives it ("eine
+// it, and right of it. Never sure: one digit hidden behind it, the check digit gives it ("eine
 // Ziffer verdeckt", the completion as number and suggestion); none hidden, only the dash or a
 // blank, "teilweise verdeckt" (the digit beside the gap mended where the check digit is wrong).
-// The dash stands before the check digit, unless the gap is there.
+// The dash stands before the check digit, unless the gap is there; of the runs of digits that
+// fit, the one that leaves fewest out, and none where two fit as well.
 std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right);
 
 // "sicher", or "unsicher: " with the reason and the suggestion.

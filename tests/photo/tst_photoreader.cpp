@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -107,9 +108,10 @@ void TestPhotoReader::photosAsTaken_data() {
 }
 
 // Photos as people take them: a close-up or crop that the number fills, a transparent PNG, a
-// far shot of 12 megapixels, a side seen obliquely, a number beside the DB logo (where a row
-// over logo and plate once gave a wrong sure number) are read sure; with a mast in front never
-// a wrong sure number.
+// far shot of 12 megapixels, a side seen obliquely (2027: turned 29°, read only since its row is
+// made even in perspective), a number beside the DB logo (where a row over logo and plate once
+// gave a wrong sure number) are read sure; with a mast in front never a wrong sure number, and
+// the number read across the mast, its hidden digit the check digit's suggestion.
 void TestPhotoReader::photosAsTaken() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
@@ -124,7 +126,13 @@ void TestPhotoReader::photosAsTaken() {
         QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")),
                  qPrintable(reads.join(QLatin1Char('|'))));
     else
-        QVERIFY2(!reads.filter(number).isEmpty(), qPrintable(reads.join(QLatin1Char('|'))));
+        QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")) ||
+                     !reads
+                          .filter(QRegularExpression(QStringLiteral("\tunsicher: .*verdeckt, "
+                                                                    "vielleicht ") +
+                                                     QRegularExpression::escape(number) + '$'))
+                          .isEmpty(),
+                 qPrintable(reads.join(QLatin1Char('|'))));
 }
 
 // A phone held upright stores its photo sideways, with an Exif tag that says how to turn it
