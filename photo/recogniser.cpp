@@ -631,7 +631,15 @@ std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, 
     if (levels.empty())
         return {};
     std::nth_element(levels.begin(), levels.begin() + long(levels.size() / 2), levels.end());
-    image.colRange(from, to).setTo(levels[levels.size() / 2]);
+    const uchar background = levels[levels.size() / 2];
+    image.colRange(from, to).setTo(background);
+    // The margins beyond the outer characters, where a plate's border would be read as a 1;
+    // not at an end the row was made longer at, for what the mast hid there.
+    const int margin = int(0.35 * kTextHeight);
+    if (row.gapFrom > -row.length / 2 + 1.3 * row.height)
+        image.colRange(0, std::min(margin, from)).setTo(background);
+    if (row.gapTo < row.length / 2 - 1.3 * row.height)
+        image.colRange(std::max(to, image.cols - margin), image.cols).setTo(background);
     const float middle = float(from + to) / 2;
     for (const cv::Mat &version : versionsOf(image)) {
         std::vector<float> middles;
