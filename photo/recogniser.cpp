@@ -44,6 +44,11 @@ struct Row {
     cv::Vec2d top, bottom;
 };
 
+// The direction along a row, a unit vector.
+cv::Point2f alongOf(const Row &row) {
+    return {float(std::cos(row.angle * CV_PI / 180)), float(std::sin(row.angle * CV_PI / 180))};
+}
+
 // A close-up or a crop, whose characters are taller than a sixth of the photo, is read again at
 // this size, where a whole row of a number's characters still fits.
 constexpr double kCloseUpSize = 540;
@@ -133,8 +138,7 @@ int rootOf(std::vector<int> &parent, int i) {
 // evenly along it, by a tenth at least from one end to the other: a step in them (a taller logo
 // beside the number) is no perspective, and the row is read as it stands.
 void fitEdges(const std::vector<const Glyph *> &group, Row &row) {
-    const cv::Point2f along(float(std::cos(row.angle * CV_PI / 180)),
-                            float(std::sin(row.angle * CV_PI / 180)));
+    const cv::Point2f along = alongOf(row);
     const cv::Point2f across(-along.y, along.x);
     std::vector<int> heights;
     for (const Glyph *g : group)
@@ -260,8 +264,7 @@ Stretch stretchOf(std::vector<const Glyph *> glyphs) {
 // Along a row, where it runs behind a mast: the row turned level, from and to.
 void setGap(Row &row, const std::vector<const Glyph *> &before,
             const std::vector<const Glyph *> &after) {
-    const cv::Point2f along(float(std::cos(row.angle * CV_PI / 180)),
-                            float(std::sin(row.angle * CV_PI / 180)));
+    const cv::Point2f along = alongOf(row);
     row.gapFrom = -1e9;
     row.gapTo = 1e9;
     for (const Glyph *g : before)
@@ -274,8 +277,7 @@ void setGap(Row &row, const std::vector<const Glyph *> &before,
 // The row made longer to run from and to along it, from its centre.
 void extendRow(Row &row, double from, double to) {
     const double shift = (from + to) / 2;
-    const cv::Point2f along(float(std::cos(row.angle * CV_PI / 180)),
-                            float(std::sin(row.angle * CV_PI / 180)));
+    const cv::Point2f along = alongOf(row);
     row.centre += along * float(shift);
     row.length = to - from;
     row.gapFrom -= shift;
@@ -472,8 +474,7 @@ cv::Mat rowTransform(const Row &row, cv::Size &size) {
 
 // Where a point along the row's centre line (from its centre) is in the row's image.
 double columnOf(const Row &row, const cv::Mat &transform, double t) {
-    const cv::Point2f along(float(std::cos(row.angle * CV_PI / 180)),
-                            float(std::sin(row.angle * CV_PI / 180)));
+    const cv::Point2f along = alongOf(row);
     const std::vector<cv::Point2f> point{row.centre + along * float(t)};
     std::vector<cv::Point2f> mapped;
     if (transform.rows == 2)
