@@ -244,9 +244,9 @@ Stretch stretchOf(std::vector<const Glyph *> glyphs) {
     std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
     s.height = heights[heights.size() / 2];
     // A sliver of a character beside the gap, the rest of it hidden, belongs to the gap.
-    while (glyphs.size() > 1 && glyphs.back()->box.width < 0.3 * s.height)
+    while (glyphs.size() > 1 && glyphs.back()->box.width < 0.2 * s.height)
         glyphs.pop_back();
-    while (glyphs.size() > 1 && glyphs.front()->box.width < 0.3 * s.height)
+    while (glyphs.size() > 1 && glyphs.front()->box.width < 0.2 * s.height)
         glyphs.erase(glyphs.begin());
     s.left = glyphs.front()->box.x;
     s.right = 0;
@@ -256,6 +256,15 @@ Stretch stretchOf(std::vector<const Glyph *> glyphs) {
     }
     s.glyphs = std::move(glyphs);
     return s;
+}
+
+// The slope of a stretch's line, from its first glyph's centre to its last's; none for one glyph.
+double slopeOf(const Stretch &s) {
+    const Glyph &first = *s.glyphs.front(), &last = *s.glyphs.back();
+    const double dx = last.centre.x - first.centre.x;
+    if (dx < 0.5 * s.height)
+        return 0;
+    return std::clamp((last.centre.y - first.centre.y) / dx, -0.7, 0.7);
 }
 
 // The rows that run on behind something in front of them, a mast most often: two groups of
@@ -347,12 +356,16 @@ std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &g
                 std::min(a.height, b.height) < h / 1.3 || a.characters + b.characters < 5 ||
                 a.characters + b.characters > 13 || (nearest && b.left >= nearest->left))
                 continue;
-            // One line through both: the centres of a's last glyph and b's first, each on the
-            // other's extension.
+            // One line through both: b's first glyph where a's line (or b's own, where a is
+            // one glyph) runs on to, its top and bottom too (a row seen obliquely slopes).
             const Glyph &end = *a.glyphs.back();
             const Glyph &start = *b.glyphs.front();
-            if (std::abs(end.centre.y - start.centre.y) > 0.3 * h ||
-                std::abs((end.box.y + end.box.height) - (start.box.y + start.box.height)) > 0.3 * h)
+            const double slope = slopeOf(a.glyphs.size() > 1 ? a : b);
+            const double dx = start.centre.x - end.centre.x;
+            const double rise = slope * dx;
+            if (std::abs(start.centre.y - end.centre.y - rise) > 0.3 * h ||
+                std::abs(start.box.y - end.box.y - rise) > 0.4 * h ||
+                std::abs(start.box.br().y - end.box.br().y - rise) > 0.4 * h)
                 continue;
             nearest = &b;
         }
