@@ -136,6 +136,94 @@ std::vector<LineNumber> numbersInLine(const LineRead &line) {
     return out;
 }
 
+namespace {
+
+// A DB number's or an EVN's digits (with "?" for unknown ones) in the number's form.
+std::string patternOf(const std::string &digits) {
+    if (digits.size() == 7)
+        return digits.substr(0, 3) + ' ' + digits.substr(3, 3) + '-' + digits.substr(6);
+    return digits.substr(0, 2) + ' ' + digits.substr(2, 2) + ' ' + digits.substr(4, 4) + ' ' +
+           digits.substr(8, 3) + '-' + digits.substr(11);
+}
+
+// The one valid number that the digits can be, if there is just one.
+std::optional<number::Number> onlyCompletion(const std::string &digits) {
+    std::vector<number::Number> completions;
+    number::solve(patternOf(digits), [&](const number::Number &n) { completions.push_back(n); });
+    if (completions.size() != 1)
+        return std::nullopt;
+    return completions[0];
+}
+
+} // namespace
+
+std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right) {
+    // The digits on both sides, where the gap is among them, and before which digits a dash was
+    // seen.
+    std::string digits;
+    std::vector<float> confidence;
+    std::vector<std::size_t> dashes;
+    std::size_t gap = 0;
+    for (const LineRead *side : {&left, &right}) {
+        for (std::size_t i = 0; i < side->text.size(); ++i) {
+            if (isDigit(side->text[i])) {
+                digits += side->text[i];
+                confidence.push_back(i < side->confidence.size() ? side->confidence[i] : 0);
+            } else if (side->text[i] == '-') {
+                dashes.push_back(digits.size());
+            }
+        }
+        if (side == &left)
+            gap = digits.size();
+    }
+    // Every run of the digits that reaches the gap and, with hidden digits put in at the gap, is a
+    // number's length, its dash before the check digit, seen or behind the gap: the numbers it
+    // can be. The likeliest first: the run that leaves the fewest digits read out (at most one,
+    // the plate's border read as a 1: a number is not taken out of a longer one); of those, all
+    // digits seen and the check digit right; then one hidden, the dash seen; then one hidden
+    // behind the gap with the dash.
+    std::vector<std::pair<std::size_t, LineNumber>> found; // likelihood, lowest first
+    for (const std::size_t length : {std::size_t(7), std::size_t(12)}) {
+        for (const std::size_t hidden : {std::size_t(0), std::size_t(1)}) {
+            const std::size_t seen = length - hidden;
+            if (seen > digits.size() || digits.size() - seen > 1)
+                continue;
+            const std::size_t out = digits.size() - seen;
+            for (std::size_t first = gap >= seen ? gap - seen : 0;
+                 first <= gap && first + seen <= digits.size(); ++first) {
+                std::string run = digits.substr(first, seen);
+                const std::size_t at = gap - first;
+                if (hidden)
+                    run.insert(at, 1, '?');
+                const std::size_t last = length - 1;
+                const bool dashSeen =
+                    std::find(dashes.begin(), dashes.end(), first + last - hidden * (at <= last)) !=
+                    dashes.end();
+                const bool dashHidden = at == last || (hidden && at == last - 1);
+                if (!dashSeen && !dashHidden)
+                    continue;
+                if (const auto n = onlyCompletion(run)) {
+                    const std::size_t kind = hidden == 0 ? 0 : dashSeen ? 1 : 2;
+                    found.emplace_back(
+                        4 * out + kind,
+                        LineNumber{*n, false,
+                                   hidden ? "eine Ziffer verdeckt" : "teilweise verdeckt", *n});
+                    continue;
+                }
+            }
+        }
+    }
+    if (found.empty())
+        return {};
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Two numbers as likely: neither is taken.
+    for (const auto &[likelihood, n] : found)
+        if (likelihood == found[0].first && n.number != found[0].second.number)
+            return {};
+    return {found[0].second};
+}
+
 std::string verdictText(const LineNumber &n) {
     if (n.sure)
         return "sicher";

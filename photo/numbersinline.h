@@ -37,6 +37,14 @@ struct LineNumber {
 // check digit is wrong but whose last seven digits are a valid DB number is that DB number.
 std::vector<LineNumber> numbersInLine(const LineRead &line);
 
+// The number in a row with something in front of it (a mast): the text read left of what hides
+// it, and right of it. Never sure: one digit hidden behind it, the check digit gives it ("eine
+// Ziffer verdeckt", the completion as number and suggestion); none hidden, only the dash or a
+// blank, "teilweise verdeckt" (the digit beside the gap mended where the check digit is wrong).
+// The dash stands before the check digit, unless the gap is there; of the runs of digits that
+// fit, the one that leaves fewest out, and none where two fit as well.
+std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right);
+
 // "sicher", or "unsicher: " with the reason and the suggestion.
 std::string verdictText(const LineNumber &n);
 

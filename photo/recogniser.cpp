@@ -37,9 +37,20 @@ struct Row {
     double length = 0;
     double height = 0;
     cv::Rect bounds;
+    // A part hidden by something in front (a mast): from and to along the row, from its centre.
+    double gapFrom = 0, gapTo = 0;
+    // Seen obliquely: the lines through the characters' tops and bottoms, across the row from
+    // its centre line as they run along it (across = [0] + [1] * along).
+    bool oblique = false;
+    cv::Vec2d top, bottom;
     // Where the row stops being one of even height and spacing, its parts.
     std::vector<Row> parts;
 };
+
+// The direction along a row, a unit vector.
+cv::Point2f alongOf(const Row &row) {
+    return {float(std::cos(row.angle * CV_PI / 180)), float(std::sin(row.angle * CV_PI / 180))};
+}
 
 // A close-up or a crop, whose characters are taller than a sixth of the photo, is read again at
 // this size, where a whole row of a number's characters still fits.
@@ -57,6 +68,9 @@ constexpr int kFarShortest = 7;
 constexpr double kHeightJump = 1.25;
 constexpr double kGapJump = 1.0;
 constexpr double kGapToUsual = 2.5;
+
+// A row's perspective is fitted where its glyphs are this tall at least (pixels).
+constexpr double kObliqueShortest = 20;
 
 // A line's digits are read where they are at least this share of their row's height.
 constexpr float kSmallestInRow = 0.6f;
@@ -91,20 +105,46 @@ void glyphsIn(const cv::Mat &binary, int shortest, int tallest, std::vector<Glyp
     }
 }
 
+// The whole edges of a mast in front, from the long straight pieces of them found (lines): where
+// it passes a character or a plate of the same darkness its edge breaks off, and the pieces
+// between (below a plate, between two stripes) are too short to be found alone. They are grown
+// along their columns over such breaks, and take the pixels beside them.
+cv::Mat mastEdges(const cv::Mat &edges, cv::Mat lines, int tallest) {
+    const cv::Mat along =
+        cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, std::max(3, tallest / 3) | 1));
+    for (int i = 0; i < 8; ++i) {
+        cv::Mat grown;
+        cv::dilate(lines, grown, along);
+        grown &= edges;
+        grown |= lines;
+        if (cv::countNonZero(grown != lines) == 0)
+            break;
+        lines = grown;
+    }
+    cv::dilate(lines, lines, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 1)));
+    return lines;
+}
+
 // The outlines of light and dark shapes alike: a thresholded morphological gradient, whose
 // connected regions of a character's size and shape are the glyphs, none taller than tallest.
-std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest) {
+// Where outlines is given, the edges go there, all of them.
+std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *outlines = nullptr) {
     cv::Mat smooth, gradient, edges;
     cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
     cv::morphologyEx(smooth, gradient, cv::MORPH_GRADIENT,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
     cv::threshold(gradient, edges, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    if (outlines)
+        *outlines = edges.clone();
     // Stripes, plate borders and door edges longer than any character would join the
-    // characters they touch into one region: they go first.
+    // characters they touch into one region: they go first, a mast's edges whole.
     for (const cv::Size line : {cv::Size(grey.cols / 7, 1), cv::Size(1, tallest)}) {
         cv::Mat lines;
         cv::morphologyEx(edges, lines, cv::MORPH_OPEN,
                          cv::getStructuringElement(cv::MORPH_RECT, line));
+        if (line.width == 1) {
+            lines = mastEdges(edges, lines, tallest);
+        }
         edges -= lines;
     }
     std::vector<Glyph> glyphs;
@@ -133,6 +173,66 @@ int rootOf(std::vector<int> &parent, int i) {
     while (parent[std::size_t(i)] != i)
         i = parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
     return i;
+}
+
+// A row seen obliquely: its characters grow towards the near end, and the lines through their
+// tops and bottoms meet far off. They are kept with the row where the glyphs' heights change
+// evenly along it, by a tenth at least from one end to the other: a step in them (a taller logo
+// beside the number) is no perspective, and the row is read as it stands.
+void fitEdges(const std::vector<const Glyph *> &group, Row &row) {
+    const cv::Point2f along = alongOf(row);
+    const cv::Point2f across(-along.y, along.x);
+    std::vector<int> heights;
+    for (const Glyph *g : group)
+        heights.push_back(g->box.height);
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    const double median = heights[heights.size() / 2];
+    // On glyphs a few pixels tall (a far shot's) a pixel is a tenth of the height: too coarse to
+    // tell perspective from.
+    if (median < kObliqueShortest)
+        return;
+    // Least squares through (along, across) of the tops and of the bottoms, dashes left out.
+    std::vector<cv::Vec3d> points; // along, top, bottom
+    for (const Glyph *g : group) {
+        if (g->box.height < 0.7 * median)
+            continue;
+        // The box of a glyph on a tilted row is taller than the glyph by its width's share.
+        const double tilt = std::abs(std::tan(row.angle * CV_PI / 180));
+        const double height = g->box.height - tilt * g->box.width;
+        const double middle = (g->centre - row.centre).dot(across);
+        points.push_back(
+            {(g->centre - row.centre).dot(along), middle - height / 2, middle + height / 2});
+    }
+    if (points.size() < 4)
+        return;
+    double st = 0, stt = 0, sa = 0, sta = 0, sb = 0, stb = 0;
+    for (const cv::Vec3d &p : points) {
+        st += p[0];
+        stt += p[0] * p[0];
+        sa += p[1];
+        sta += p[0] * p[1];
+        sb += p[2];
+        stb += p[0] * p[2];
+    }
+    const double n = double(points.size());
+    const double spread = n * stt - st * st;
+    if (spread <= 0)
+        return;
+    const cv::Vec2d top((sa * stt - st * sta) / spread, (n * sta - st * sa) / spread);
+    const cv::Vec2d bottom((sb * stt - st * stb) / spread, (n * stb - st * sb) / spread);
+    const auto height = [&](double t) { return bottom[0] - top[0] + (bottom[1] - top[1]) * t; };
+    for (const cv::Vec3d &p : points)
+        if (height(p[0]) <= 0 || std::abs((p[2] - p[1]) / height(p[0]) - 1) > 0.12)
+            return;
+    const double first = height(-row.length / 2), last = height(row.length / 2);
+    if (std::min(first, last) <= 0)
+        return;
+    const double ratio = std::max(first, last) / std::min(first, last);
+    if (ratio < 1.1 || ratio > 2)
+        return;
+    row.oblique = true;
+    row.top = top;
+    row.bottom = bottom;
 }
 
 // The row through a group of glyphs, added to rows where they are five characters at least.
@@ -173,6 +273,7 @@ void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
     row.length = last - first;
     row.height = heights[heights.size() / 2] * std::cos(row.angle * CV_PI / 180);
     row.bounds = bounds;
+    fitEdges(group, row);
     rows.push_back(row);
 }
 
@@ -203,9 +304,193 @@ std::vector<std::vector<const Glyph *>> partsOf(const std::vector<const Glyph *>
     return parts;
 }
 
+// A group of glyphs in a row: its ends, its glyphs' median height, its characters.
+struct Stretch {
+    std::vector<const Glyph *> glyphs; // left to right
+    double left = 0, right = 0, height = 0, characters = 0;
+};
+
+Stretch stretchOf(std::vector<const Glyph *> glyphs) {
+    Stretch s;
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Glyph *a, const Glyph *b) { return a->box.x < b->box.x; });
+    std::vector<int> heights;
+    for (const Glyph *g : glyphs)
+        heights.push_back(g->box.height);
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    s.height = heights[heights.size() / 2];
+    // A sliver of a character beside the gap, the rest of it hidden, belongs to the gap.
+    while (glyphs.size() > 1 && glyphs.back()->box.width < 0.2 * s.height)
+        glyphs.pop_back();
+    while (glyphs.size() > 1 && glyphs.front()->box.width < 0.2 * s.height)
+        glyphs.erase(glyphs.begin());
+    s.left = glyphs.front()->box.x;
+    s.right = 0;
+    for (const Glyph *g : glyphs) {
+        s.right = std::max(s.right, double(g->box.x + g->box.width));
+        s.characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
+    }
+    s.glyphs = std::move(glyphs);
+    return s;
+}
+
+// The slope of a stretch's line, from its first glyph's centre to its last's; none for one glyph.
+double slopeOf(const Stretch &s) {
+    const Glyph &first = *s.glyphs.front(), &last = *s.glyphs.back();
+    const double dx = last.centre.x - first.centre.x;
+    if (dx < 0.5 * s.height)
+        return 0;
+    return std::clamp((last.centre.y - first.centre.y) / dx, -0.7, 0.7);
+}
+
+// The rows that run on behind something in front of them, a mast most often: two groups of
+// glyphs of one height on one line, the gap between them one or two characters wide, a
+// number's characters together. Where the gap is, is kept with the row.
+// Along a row, where it runs behind a mast: the row turned level, from and to.
+void setGap(Row &row, const std::vector<const Glyph *> &before,
+            const std::vector<const Glyph *> &after) {
+    const cv::Point2f along = alongOf(row);
+    row.gapFrom = -1e9;
+    row.gapTo = 1e9;
+    for (const Glyph *g : before)
+        row.gapFrom =
+            std::max(row.gapFrom, (g->centre - row.centre).dot(along) + g->box.width / 2.0);
+    for (const Glyph *g : after)
+        row.gapTo = std::min(row.gapTo, (g->centre - row.centre).dot(along) - g->box.width / 2.0);
+}
+
+// The row made longer to run from and to along it, from its centre.
+void extendRow(Row &row, double from, double to) {
+    const double shift = (from + to) / 2;
+    const cv::Point2f along = alongOf(row);
+    row.centre += along * float(shift);
+    row.length = to - from;
+    row.gapFrom -= shift;
+    row.gapTo -= shift;
+    row.top[0] += row.top[1] * shift;
+    row.bottom[0] += row.bottom[1] * shift;
+}
+
+// Where a mast crosses a stretch of glyphs, from and to (columns); equal where none does. Its two
+// edges, in outlines (the photo's edges), run through the bands just above and below the
+// characters, where no character reaches; a plate's border runs there too, but as one line, not
+// two a part of a character's width apart.
+std::pair<int, int> mastAcross(const Stretch &s, const cv::Mat &outlines) {
+    const double h = s.height;
+    const int first = std::max(0, int(s.left - 1.5 * h));
+    const int last = std::min(outlines.cols, int(s.right + 1.5 * h));
+    const auto through = [&](int x, double from, double to) {
+        const int y0 = int(std::floor(from)), y1 = int(std::ceil(to));
+        if (y0 < 0 || y1 > outlines.rows || y1 <= y0)
+            return false;
+        int missing = 0;
+        for (int y = y0; y < y1; ++y)
+            missing += outlines.at<uchar>(y, x) == 0;
+        return missing <= 1;
+    };
+    // Runs of such columns: [from, to).
+    std::vector<std::pair<int, int>> lines;
+    for (int x = first; x < last; ++x) {
+        const Glyph *near = s.glyphs.front();
+        for (const Glyph *g : s.glyphs)
+            if (std::abs(g->centre.x - x) < std::abs(near->centre.x - x))
+                near = g;
+        const double top = near->box.y, bottom = near->box.y + near->box.height;
+        const double own = bottom - top;
+        if (!through(x, top - 0.2 * own, top - 0.05 * own) ||
+            !through(x, bottom + 0.05 * own, bottom + 0.2 * own))
+            continue;
+        if (!lines.empty() && x - lines.back().second <= 2)
+            lines.back().second = x + 1;
+        else
+            lines.emplace_back(x, x + 1);
+    }
+    std::vector<std::pair<int, int>> masts;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const int apart = lines[i].first - lines[i - 1].second;
+        if (apart >= 0.12 * h && apart <= 1.0 * h)
+            masts.emplace_back(lines[i - 1].first, lines[i].second);
+    }
+    if (masts.size() != 1)
+        return {0, 0};
+    return masts[0];
+}
+
+std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &groups,
+                                const cv::Mat &outlines) {
+    std::vector<Stretch> stretches;
+    for (const auto &group : groups)
+        if (!group.empty())
+            stretches.push_back(stretchOf(group));
+    std::vector<Row> rows;
+    for (const Stretch &a : stretches) {
+        const Stretch *nearest = nullptr;
+        for (const Stretch &b : stretches) {
+            const double h = std::max(a.height, b.height);
+            const double gap = b.left - a.right;
+            if (&a == &b || gap < 0.3 * h || gap > 2.6 * h ||
+                std::min(a.height, b.height) < h / 1.3 || a.characters + b.characters < 5 ||
+                a.characters + b.characters > 13 || (nearest && b.left >= nearest->left))
+                continue;
+            // One line through both: b's first glyph where a's line (or b's own, where a is
+            // one glyph) runs on to, its top and bottom too (a row seen obliquely slopes).
+            const Glyph &end = *a.glyphs.back();
+            const Glyph &start = *b.glyphs.front();
+            const double slope = slopeOf(a.glyphs.size() > 1 ? a : b);
+            const double dx = start.centre.x - end.centre.x;
+            const double rise = slope * dx;
+            if (std::abs(start.centre.y - end.centre.y - rise) > 0.3 * h ||
+                std::abs(start.box.y - end.box.y - rise) > 0.4 * h ||
+                std::abs(start.box.br().y - end.box.br().y - rise) > 0.4 * h)
+                continue;
+            nearest = &b;
+        }
+        if (!nearest)
+            continue;
+        std::vector<const Glyph *> both = a.glyphs;
+        both.insert(both.end(), nearest->glyphs.begin(), nearest->glyphs.end());
+        const std::size_t before = rows.size();
+        rowOf(both, rows);
+        if (rows.size() == before)
+            continue;
+        setGap(rows.back(), a.glyphs, nearest->glyphs);
+    }
+    // A row with a mast across it: the glyphs on either side of it.
+    for (const Stretch &s : stretches) {
+        if (s.characters < 5 || outlines.empty())
+            continue;
+        const auto [from, to] = mastAcross(s, outlines);
+        if (from == to)
+            continue;
+        std::vector<const Glyph *> before, after;
+        for (const Glyph *g : s.glyphs)
+            if (g->centre.x < (from + to) / 2.0)
+                before.push_back(g);
+            else
+                after.push_back(g);
+        const std::size_t count = rows.size();
+        rowOf(s.glyphs, rows);
+        if (rows.size() == count)
+            continue;
+        setGap(rows.back(), before, after);
+        Row &row = rows.back();
+        // What the mast hides, and a sliver of a character beside it.
+        const double at = (from + to) / 2.0 - row.centre.x;
+        const double cos = std::cos(row.angle * CV_PI / 180);
+        row.gapFrom = std::min(std::max(row.gapFrom, (from - row.centre.x) / cos), at / cos);
+        row.gapTo = std::max(std::min(row.gapTo, (to - row.centre.x) / cos), at / cos);
+        // A mast at an end may hide the row's last characters and stand before one more.
+        extendRow(row, std::min(-row.length / 2, row.gapFrom - 1.2 * row.height),
+                  std::max(row.length / 2, row.gapTo + 1.2 * row.height));
+    }
+    return rows;
+}
+
 // Glyphs of about one height side by side, close enough to be one word or number, grouped into
-// rows of five characters at least (a DB number has seven digits).
-std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
+// rows of five characters at least (a DB number has seven digits); and into acrossGaps where
+// given the rows that run on behind something in front of them.
+std::vector<Row> rowsOf(std::vector<Glyph> glyphs, std::vector<Row> *acrossGaps = nullptr,
+                        const cv::Mat &outlines = {}) {
     std::sort(glyphs.begin(), glyphs.end(),
               [](const Glyph &a, const Glyph &b) { return a.box.x < b.box.x; });
     std::vector<int> parent(glyphs.size());
@@ -237,21 +522,73 @@ std::vector<Row> rowsOf(std::vector<Glyph> glyphs) {
             for (const auto &part : parts)
                 rowOf(part, rows.back().parts);
     }
+    if (acrossGaps)
+        *acrossGaps = rowsAcrossGaps(groups, outlines);
     std::sort(rows.begin(), rows.end(),
               [](const Row &a, const Row &b) { return a.centre.y < b.centre.y; });
     return rows;
 }
 
 // The row turned level and scaled to kTextHeight, with a margin, dark text on light.
-cv::Mat straightened(const cv::Mat &grey, const Row &row) {
+// The transform that turns a row level and scales it to kTextHeight, with a margin: a turn
+// (an affine transform, 2 x 3), or for a row seen obliquely the perspective that makes its
+// height even (3 x 3); and the size of the row's image.
+cv::Mat rowTransform(const Row &row, cv::Size &size) {
     const double scale = kTextHeight / row.height;
-    const cv::Size size(int((row.length + 1.2 * row.height) * scale),
-                        int(2.0 * row.height * scale));
-    cv::Mat turn = cv::getRotationMatrix2D(row.centre, row.angle, scale);
-    turn.at<double>(0, 2) += size.width / 2.0 - row.centre.x;
-    turn.at<double>(1, 2) += size.height / 2.0 - row.centre.y;
+    size = cv::Size(int((row.length + 1.2 * row.height) * scale), int(2.0 * row.height * scale));
+    if (!row.oblique) {
+        cv::Mat turn = cv::getRotationMatrix2D(row.centre, row.angle, scale);
+        turn.at<double>(0, 2) += size.width / 2.0 - row.centre.x;
+        turn.at<double>(1, 2) += size.height / 2.0 - row.centre.y;
+        return turn;
+    }
+    const cv::Point2d along(std::cos(row.angle * CV_PI / 180), std::sin(row.angle * CV_PI / 180));
+    const cv::Point2d across(-along.y, along.x);
+    const cv::Point2d centre(row.centre);
+    const auto height = [&](double t) {
+        return row.bottom[0] - row.top[0] + (row.bottom[1] - row.top[1]) * t;
+    };
+    // The ends, each with a margin of its own height's share; above and below, half the height.
+    const double ends[2] = {-row.length / 2 - 0.6 * height(-row.length / 2),
+                            row.length / 2 + 0.6 * height(row.length / 2)};
+    std::vector<cv::Point2f> from, to;
+    const double outHeight = 2 * kTextHeight;
+    const double outWidth =
+        (ends[1] - ends[0]) * kTextHeight / std::sqrt(height(ends[0]) * height(ends[1]));
+    for (const int end : {0, 1}) {
+        const double t = ends[end];
+        const double top = row.top[0] + row.top[1] * t - 0.5 * height(t);
+        const double bottom = row.bottom[0] + row.bottom[1] * t + 0.5 * height(t);
+        from.emplace_back(centre + along * t + across * top);
+        from.emplace_back(centre + along * t + across * bottom);
+        to.emplace_back(float(end * outWidth), 0.0f);
+        to.emplace_back(float(end * outWidth), float(outHeight));
+    }
+    size = cv::Size(int(outWidth), int(outHeight));
+    return cv::getPerspectiveTransform(from, to);
+}
+
+// Where a point along the row's centre line (from its centre) is in the row's image.
+double columnOf(const Row &row, const cv::Mat &transform, double t) {
+    const cv::Point2f along = alongOf(row);
+    const std::vector<cv::Point2f> point{row.centre + along * float(t)};
+    std::vector<cv::Point2f> mapped;
+    if (transform.rows == 2)
+        cv::transform(point, mapped, transform);
+    else
+        cv::perspectiveTransform(point, mapped, transform);
+    return mapped[0].x;
+}
+
+// The row turned level and scaled to kTextHeight, with a margin, dark text on light.
+cv::Mat straightened(const cv::Mat &grey, const Row &row) {
+    cv::Size size;
+    const cv::Mat transform = rowTransform(row, size);
     cv::Mat out;
-    cv::warpAffine(grey, out, turn, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    if (transform.rows == 2)
+        cv::warpAffine(grey, out, transform, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    else
+        cv::warpPerspective(grey, out, transform, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     // The bands above and below the text are background: light text is turned dark.
     const int band = std::max(1, size.height / 8);
     const double background = (cv::mean(out.rowRange(0, band))[0] +
@@ -285,6 +622,8 @@ struct Symbol {
     std::string text;
     float confidence = 0;
     cv::Rect box;
+    // The middle of the recogniser's own box along the row; a blank's, where the next begins.
+    float middle = 0;
 };
 
 // The shapes of the characters' ink in a straightened row, those that cross its middle, where
@@ -380,19 +719,24 @@ public:
 
 private:
     // The numbers in the rows of grey (scale: its pixels to one of the photo's) added to found,
-    // each once.
+    // each once; with across, also of the rows that run on behind a mast.
     void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<PhotoNumber> &found,
-                  const std::atomic_bool *stop) {
-        readRowsOf(grey, scale, glyphsOf(grey, tallest), found, stop);
-    }
+                  const std::atomic_bool *stop, bool across = true);
     // The numbers in one row: the sure ones, or the first of those not sure.
     // With doubtful, whether it held a number not sure too.
     std::vector<LineNumber> readRow(const cv::Mat &grey, const Row &row, bool *doubtful = nullptr);
-    // The numbers in the rows that glyphs of grey stand in.
+    // The numbers in the rows that glyphs of grey stand in; with outlines (grey's edges, or none
+    // known), also of the rows that run on behind a mast.
     void readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
-                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
-    // One straightened row, character by character with Tesseract's confidence in each.
-    LineRead readLine(const cv::Mat &image) {
+                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                    const cv::Mat *outlines);
+    void readAcrossGaps(const cv::Mat &grey, double scale, const std::vector<Row> &rows,
+                        std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
+    // The numbers of a row that runs on behind something in front of it.
+    std::vector<LineNumber> readAcrossGap(const cv::Mat &grey, const Row &row);
+    // One straightened row, character by character with Tesseract's confidence in each; and
+    // where given, the middle of each byte's character along the row (pixels).
+    LineRead readLine(const cv::Mat &image, std::vector<float> *middles = nullptr) {
         api.SetImage(image.data, image.cols, image.rows, 1, int(image.step));
         api.SetSourceResolution(300);
         LineRead line;
@@ -419,16 +763,21 @@ private:
             const std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
             if (!symbol)
                 continue;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            const bool boxed = it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
             if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
                 shareWord();
                 if (!symbols.empty())
-                    symbols.push_back({" ", 100, {}});
+                    symbols.push_back({" ", 100, {}, float(left)});
                 wordStart = symbols.size();
-                int left = 0, top = 0, right = 0, bottom = 0;
-                it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
-                word = cv::Rect(left, top, right - left, bottom - top);
+                int wordLeft = 0, wordTop = 0, wordRight = 0, wordBottom = 0;
+                it->BoundingBox(tesseract::RIL_WORD, &wordLeft, &wordTop, &wordRight, &wordBottom);
+                word = cv::Rect(wordLeft, wordTop, wordRight - wordLeft, wordBottom - wordTop);
             }
-            symbols.push_back({symbol.get(), it->Confidence(tesseract::RIL_SYMBOL), {}});
+            symbols.push_back({symbol.get(),
+                               it->Confidence(tesseract::RIL_SYMBOL),
+                               {},
+                               boxed ? float(left + right) / 2 : float(left)});
         } while (it->Next(tesseract::RIL_SYMBOL));
         shareWord();
         // The characters' heights are measured on their ink.
@@ -439,6 +788,8 @@ private:
             const float height =
                 s.box.empty() ? 1 : inkHeightOf(ink, s.box).value_or(std::nanf(""));
             line.height.insert(line.height.end(), s.text.size(), height);
+            if (middles)
+                middles->insert(middles->end(), s.text.size(), s.middle);
         }
         return line;
     }
@@ -459,16 +810,76 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
             const double smaller = kCloseUpSize / std::max(grey.cols, grey.rows);
             cv::Mat small;
             cv::resize(grey, small, cv::Size(), smaller, smaller, cv::INTER_AREA);
-            readRows(small, double(small.cols) / photo.width(), small.rows, found, stop);
+            // Too coarse to read a number across a mast.
+            readRows(small, double(small.cols) / photo.width(), small.rows, found, stop, false);
         }
     }
     if (std::none_of(found.begin(), found.end(), sure) &&
         std::max(photo.width(), photo.height()) >= kFarSize) {
         // Far: the characters were too small at the working size.
         const cv::Mat grey = greyOf(photo, std::max(photo.width(), photo.height()));
-        readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop);
+        // Its glyphs are found on their ink; a mast is found only by the gap it leaves.
+        const cv::Mat noOutlines;
+        readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop,
+                   &noOutlines);
     }
     return found;
+}
+
+// The text left and right of the gap, the gap itself laid over with the background: what is in
+// front (a mast) and a sliver of a character beside it are not read.
+std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, const Row &row) {
+    // Only the text's own height: a plate's border above and below would be read as a line of
+    // its own beside the mast.
+    const cv::Mat whole = straightened(grey, row);
+    cv::Mat image = whole.rowRange(int(0.15 * whole.rows), int(0.85 * whole.rows)).clone();
+    cv::Size size;
+    const cv::Mat transform = rowTransform(row, size);
+    const double pad = 0.1 * kTextHeight;
+    const int from = std::clamp(int(columnOf(row, transform, row.gapFrom) - pad), 0, image.cols);
+    const int to =
+        std::clamp(int(std::ceil(columnOf(row, transform, row.gapTo) + pad)), from, image.cols);
+    std::vector<uchar> levels;
+    for (int y = 0; y < image.rows; ++y)
+        for (int x = 0; x < image.cols; ++x)
+            if (x < from || x >= to)
+                levels.push_back(image.at<uchar>(y, x));
+    if (levels.empty())
+        return {};
+    std::nth_element(levels.begin(), levels.begin() + long(levels.size() / 2), levels.end());
+    const uchar background = levels[levels.size() / 2];
+    image.colRange(from, to).setTo(background);
+    // The margins beyond the outer characters, where a plate's border would be read as a 1;
+    // not at an end the row was made longer at, for what the mast hid there.
+    const int margin = int(0.35 * kTextHeight);
+    if (row.gapFrom > -row.length / 2 + 1.3 * row.height)
+        image.colRange(0, std::min(margin, from)).setTo(background);
+    if (row.gapTo < row.length / 2 - 1.3 * row.height)
+        image.colRange(std::max(to, image.cols - margin), image.cols).setTo(background);
+    const float middle = float(from + to) / 2;
+    for (const cv::Mat &version : versionsOf(image)) {
+        std::vector<float> middles;
+        const LineRead line = readLine(version, &middles);
+        LineRead left, right;
+        for (std::size_t i = 0; i < line.text.size(); ++i) {
+            LineRead &side = middles[i] < middle ? left : right;
+            side.text += line.text[i];
+            side.confidence.push_back(line.confidence[i]);
+            side.height.push_back(line.height[i]);
+        }
+        std::vector<LineNumber> numbers = numbersAcrossGap(left, right);
+        if (!numbers.empty())
+            return numbers;
+    }
+    return {};
+}
+
+void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
+                                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                                   bool across) {
+    cv::Mat outlines;
+    std::vector<Glyph> glyphs = glyphsOf(grey, tallest, across ? &outlines : nullptr);
+    readRowsOf(grey, scale, std::move(glyphs), found, stop, across ? &outlines : nullptr);
 }
 
 std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const Row &row,
@@ -495,8 +906,8 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
 }
 
 void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
-                                     std::vector<PhotoNumber> &found,
-                                     const std::atomic_bool *stop) {
+                                     std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                                     const cv::Mat *outlines) {
     const auto add = [&](const Row &row, const std::vector<LineNumber> &reads) {
         for (const LineNumber &read : reads) {
             const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, read); };
@@ -507,7 +918,9 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
                 *known = {placeOf(row, scale), read};
         }
     };
-    for (const Row &row : rowsOf(std::move(glyphs))) {
+    std::vector<Row> acrossGaps;
+    for (const Row &row : rowsOf(std::move(glyphs), outlines ? &acrossGaps : nullptr,
+                                 outlines ? *outlines : cv::Mat())) {
         if (stop && stop->load())
             break;
         // Where a row split in parts holds a number not sure whole, its parts are read too:
@@ -528,6 +941,30 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
                 continue;
         }
         add(row, whole);
+    }
+    readAcrossGaps(grey, scale, acrossGaps, found, stop);
+}
+
+// Where no number was read sure: the rows that run on behind something in front of them, their
+// numbers never sure, each added where not yet found.
+void TesseractRecogniser::readAcrossGaps(const cv::Mat &grey, double scale,
+                                         const std::vector<Row> &rows,
+                                         std::vector<PhotoNumber> &found,
+                                         const std::atomic_bool *stop) {
+    if (std::any_of(found.begin(), found.end(), [](const PhotoNumber &n) { return n.read.sure; }))
+        return;
+    for (const Row &row : rows) {
+        if (stop && stop->load())
+            break;
+        for (const LineNumber &n : readAcrossGap(grey, row)) {
+            // Read before, but with no suggestion: the one read across the mast has it.
+            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, n); };
+            const auto known = std::find_if(found.begin(), found.end(), same);
+            if (known == found.end())
+                found.push_back({placeOf(row, scale), n});
+            else if (!known->read.suggestion)
+                *known = {placeOf(row, scale), n};
+        }
     }
 }
 

@@ -13,6 +13,8 @@ private slots:
     void reads();
     void digitsMustFillTheirRow_data();
     void digitsMustFillTheirRow();
+    void acrossAMast_data();
+    void acrossAMast();
 };
 
 void TestNumbersInLine::reads_data() {
@@ -111,6 +113,58 @@ void TestNumbersInLine::digitsMustFillTheirRow() {
     for (const photo::LineNumber &n : photo::numbersInLine(line))
         found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
     QCOMPARE(found, QStringList{expected});
+}
+
+void TestNumbersInLine::acrossAMast_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QStringList>("expected");
+    const auto hidden = [](const QString &n) {
+        return QStringList{n + "\tunsicher: eine Ziffer verdeckt, vielleicht " + n};
+    };
+    const auto partly = [](const QString &n) {
+        return QStringList{n + "\tunsicher: teilweise verdeckt, vielleicht " + n};
+    };
+    QTest::newRow("a digit of the serial") << "176"
+                                           << " 35-7" << hidden("176 835-7");
+    QTest::newRow("a digit of the class") << "1"
+                                          << "3 245-7" << hidden("103 245-7");
+    QTest::newRow("the check digit") << "103 245-"
+                                     << "" << hidden("103 245-7");
+    QTest::newRow("the check digit and its dash") << "103 245"
+                                                  << "" << hidden("103 245-7");
+    QTest::newRow("an evn's digit") << "92 80 1228 8"
+                                    << "5-4" << hidden("92 80 1228 845-4");
+    QTest::newRow("only the dash") << "152 999"
+                                   << "9" << partly("152 999-9");
+    QTest::newRow("only a blank") << "152"
+                                  << "999-9" << partly("152 999-9");
+    QTest::newRow("the plate's border read as a 1 before it") << "1152 999"
+                                                              << "9" << partly("152 999-9");
+    QTest::newRow("two hidden: no one completion") << "10"
+                                                   << "45-7" << QStringList{};
+    QTest::newRow("no dash where the check digit is: a date or a weight") << "2006"
+                                                                          << "018" << QStringList{};
+    QTest::newRow("an evn's type no locomotive's") << "12 80 1228 8"
+                                                   << "5-4" << QStringList{};
+    QTest::newRow("nothing beside the mast") << ""
+                                             << "" << QStringList{};
+}
+
+// A row read across a mast in front of it is never sure: at most one hidden digit, which the
+// check digit gives.
+void TestNumbersInLine::acrossAMast() {
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QStringList, expected);
+    const auto lineOf = [](const QString &text) {
+        return photo::LineRead{
+            text.toStdString(), std::vector<float>(std::size_t(text.size()), 90), {}};
+    };
+    QStringList found;
+    for (const photo::LineNumber &n : photo::numbersAcrossGap(lineOf(left), lineOf(right)))
+        found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
+    QCOMPARE(found, expected);
 }
 
 QTEST_GUILESS_MAIN(TestNumbersInLine)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -109,9 +110,11 @@ void TestPhotoReader::photosAsTaken_data() {
 }
 
 // Photos as people take them: a close-up or crop that the number fills, a transparent PNG, a
-// far shot of 12 megapixels (one with a number only 10 to 15 pixels tall), a side seen obliquely, a
-// number beside the DB logo (where a row over logo and plate once gave a wrong sure number) are
-// read sure; with a mast in front never a wrong sure number.
+// far shot of 12 megapixels (one with a number only 10 to 15 pixels tall), a side seen obliquely
+// (2027: turned 29°, read only since its row is made even in perspective), a number beside the
+// DB logo (where a row over logo and plate once gave a wrong sure number) are read sure; with a
+// mast in front never a wrong sure number, and the number read across the mast, its hidden digit
+// the check digit's suggestion.
 void TestPhotoReader::photosAsTaken() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
@@ -129,7 +132,13 @@ void TestPhotoReader::photosAsTaken() {
         QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")),
                  qPrintable(reads.join(QLatin1Char('|'))));
     else
-        QVERIFY2(!reads.filter(number).isEmpty(), qPrintable(reads.join(QLatin1Char('|'))));
+        QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")) ||
+                     !reads
+                          .filter(QRegularExpression(QStringLiteral("\tunsicher: .*verdeckt, "
+                                                                    "vielleicht ") +
+                                                     QRegularExpression::escape(number) + '$'))
+                          .isEmpty(),
+                 qPrintable(reads.join(QLatin1Char('|'))));
 }
 
 // Two numbers' plates side by side, one a quarter taller, so close that their characters
