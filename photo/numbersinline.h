@@ -15,8 +15,7 @@ namespace photo {
 struct LineRead {
     std::string text;
     std::vector<float> confidence;
-    // For each byte, its character's height (in the row's text heights); empty where not known
-    // for the line, NaN where not known for a character.
+    // For each byte, its character's height (in the row's text heights); empty where not known.
     std::vector<float> height;
 };
 
