@@ -1,9 +1,10 @@
-// The photo reader over a generated set of 1,010 photos of locomotive sides (70 of each of the
-// three levels; 150 close-ups and crops, far, oblique, with a mast in front, beside a logo each,
-// 50 transparent PNGs): how many numbers it reads sure and how many sure ones are wrong, by
-// kind; with a mast, how often the number comes unsure with the right suggestion; the time per
-// photo with one reader (bench.sh runs this one on one core); the speed-up with a reader on every
-// core; the memory one reader takes, and the peak memory of "loknummer foto" over 200 photos.
+// The photo reader over a generated set of 1,160 photos of locomotive sides (70 of each of the
+// three levels; 150 close-ups and crops, far, oblique, with a mast in front, beside a logo,
+// distant each, 50 transparent PNGs): how many numbers it reads sure and how many sure ones are
+// wrong, by kind; with a mast, how often the number comes unsure with the right suggestion; the
+// time per photo with one reader (bench.sh runs this one on one core); the speed-up with a reader
+// on every core; the memory one reader takes, and the peak memory of "loknummer foto" over 200
+// photos.
 #include "photofiles.h"
 #include "photogenerator.h"
 #include "procstatus.h"
@@ -32,15 +33,16 @@ struct Kind {
     support::PhotoLevel level;
     int count;
 };
-constexpr std::array<Kind, 9> kKinds{{{support::PhotoLevel::Clear, 70},
-                                      {support::PhotoLevel::Moderate, 70},
-                                      {support::PhotoLevel::Hard, 70},
-                                      {support::PhotoLevel::CloseUp, 150},
-                                      {support::PhotoLevel::Transparent, 50},
-                                      {support::PhotoLevel::Far, 150},
-                                      {support::PhotoLevel::Oblique, 150},
-                                      {support::PhotoLevel::Mast, 150},
-                                      {support::PhotoLevel::Logo, 150}}};
+constexpr std::array<Kind, 10> kKinds{{{support::PhotoLevel::Clear, 70},
+                                       {support::PhotoLevel::Moderate, 70},
+                                       {support::PhotoLevel::Hard, 70},
+                                       {support::PhotoLevel::CloseUp, 150},
+                                       {support::PhotoLevel::Transparent, 50},
+                                       {support::PhotoLevel::Far, 150},
+                                       {support::PhotoLevel::Oblique, 150},
+                                       {support::PhotoLevel::Mast, 150},
+                                       {support::PhotoLevel::Logo, 150},
+                                       {support::PhotoLevel::Distant, 150}}};
 constexpr int kTotal = [] {
     int total = 0;
     for (const Kind &kind : kKinds)

@@ -5,6 +5,7 @@
 #include "messages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace photo {
 
@@ -38,12 +39,20 @@ bool dashBeforeCheckDigit(const LineRead &line, const std::vector<std::size_t> &
 // Whether the number's digits are of one height, as a number's are: a row that runs over a logo
 // or another plate beside the number is read with characters of other heights among them.
 // Seen obliquely, the height changes along the number, but little from one digit to the next.
+// One digit's height may be unknown (NaN: a mast in front of it); the others are compared
+// across it.
 bool evenDigits(const LineRead &line, const std::vector<std::size_t> &places, std::size_t count) {
     if (line.height.size() != line.text.size() || places.size() < count)
         return true;
-    float lowest = line.height[places[0]], highest = lowest;
-    for (std::size_t k = 1; k < count; ++k) {
-        const float a = line.height[places[k - 1]], b = line.height[places[k]];
+    std::vector<float> known;
+    for (std::size_t k = 0; k < count; ++k)
+        if (!std::isnan(line.height[places[k]]))
+            known.push_back(line.height[places[k]]);
+    if (known.size() + 1 < count)
+        return false;
+    float lowest = known[0], highest = lowest;
+    for (std::size_t k = 1; k < known.size(); ++k) {
+        const float a = known[k - 1], b = known[k];
         if (std::max(a, b) > 1.35f * std::min(a, b))
             return false;
         lowest = std::min(lowest, b);

@@ -15,7 +15,8 @@ namespace photo {
 struct LineRead {
     std::string text;
     std::vector<float> confidence;
-    // For each byte, its character's height (in the row's text heights); empty where not known.
+    // For each byte, its character's height (in the row's text heights); empty where not known
+    // for the line, NaN where not known for a character.
     std::vector<float> height;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -42,6 +43,8 @@ struct Row {
     // its centre line as they run along it (across = [0] + [1] * along).
     bool oblique = false;
     cv::Vec2d top, bottom;
+    // Where the row stops being one of even height and spacing, its parts.
+    std::vector<Row> parts;
 };
 
 // The direction along a row, a unit vector.
@@ -56,6 +59,21 @@ constexpr double kCloseUpSize = 540;
 // A photo this large whose numbers are too small at kWorkingSize is read again at its own size,
 // as large as it was decoded (up to 3200 pixels): a far shot, its number 12 pixels tall.
 constexpr double kFarSize = 2000;
+// There its glyphs are found on their ink, down to this height (pixels): a number 10 pixels
+// tall on a 12 megapixel photo is 8 as decoded, and blur makes some of its digits 7.
+constexpr int kFarShortest = 7;
+
+// A row is split where one glyph is this many times as tall as the next, or where a gap is this
+// many glyph heights wide and this many times the row's usual gap.
+constexpr double kHeightJump = 1.25;
+constexpr double kGapJump = 1.0;
+constexpr double kGapToUsual = 2.5;
+
+// A row's perspective is fitted where its glyphs are this tall at least (pixels).
+constexpr double kObliqueShortest = 20;
+
+// A line's digits are read where they are at least this share of their row's height.
+constexpr float kSmallestInRow = 0.6f;
 
 // The photo in grey, its long side size pixels.
 cv::Mat greyOf(const QImage &photo, double size) {
@@ -66,6 +84,25 @@ cv::Mat greyOf(const QImage &photo, double size) {
     const double scale = size / std::max(grey.width(), grey.height());
     cv::resize(view, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
     return out;
+}
+
+// The regions of a binary image of a character's size and shape, none shorter than shortest or
+// taller than tallest, added to glyphs.
+void glyphsIn(const cv::Mat &binary, int shortest, int tallest, std::vector<Glyph> &glyphs) {
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(binary, labels, stats, centres, 8, CV_32S);
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH),
+                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const double fill = double(stats.at<int>(i, cv::CC_STAT_AREA)) / box.area();
+        // As wide as four characters: blur and tight letter spacing run characters together.
+        if (box.height < shortest || box.height > tallest || box.width > 4 * box.height ||
+            box.width < 2 || fill > 0.9)
+            continue;
+        glyphs.push_back(
+            {box, cv::Point2f(float(box.x + box.width / 2.0), float(box.y + box.height / 2.0))});
+    }
 }
 
 // The whole edges of a mast in front, from the long straight pieces of them found (lines): where
@@ -92,7 +129,7 @@ cv::Mat mastEdges(const cv::Mat &edges, cv::Mat lines, int tallest) {
 // connected regions of a character's size and shape are the glyphs, none taller than tallest.
 // Where outlines is given, the edges go there, all of them.
 std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *outlines = nullptr) {
-    cv::Mat smooth, gradient, edges, labels, stats, centres;
+    cv::Mat smooth, gradient, edges;
     cv::GaussianBlur(grey, smooth, cv::Size(3, 3), 0);
     cv::morphologyEx(smooth, gradient, cv::MORPH_GRADIENT,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3)));
@@ -110,19 +147,24 @@ std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *outlines 
         }
         edges -= lines;
     }
-    const int count = cv::connectedComponentsWithStats(edges, labels, stats, centres, 8, CV_32S);
     std::vector<Glyph> glyphs;
-    for (int i = 1; i < count; ++i) {
-        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                           stats.at<int>(i, cv::CC_STAT_WIDTH),
-                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
-        const double fill = double(stats.at<int>(i, cv::CC_STAT_AREA)) / box.area();
-        // As wide as four characters: blur and tight letter spacing run characters together.
-        if (box.height < 12 || box.height > tallest || box.width > 4 * box.height ||
-            box.width < 2 || fill > 0.9)
-            continue;
-        glyphs.push_back(
-            {box, cv::Point2f(float(box.x + box.width / 2.0), float(box.y + box.height / 2.0))});
+    glyphsIn(edges, 12, tallest, glyphs);
+    return glyphs;
+}
+
+// Small characters, whose outlines run into each other and into a plate's border: the shapes
+// darker and lighter than their surroundings, each a glyph where it is of a character's size.
+std::vector<Glyph> inkGlyphsOf(const cv::Mat &grey, int shortest, int tallest) {
+    // The light around a character, over about two characters' size, and how much darker or
+    // lighter than that a character's ink is.
+    constexpr int block = 31;
+    constexpr double c = 12;
+    std::vector<Glyph> glyphs;
+    cv::Mat ink;
+    for (const int polarity : {cv::THRESH_BINARY_INV, cv::THRESH_BINARY}) {
+        cv::adaptiveThreshold(grey, ink, 255, cv::ADAPTIVE_THRESH_MEAN_C, polarity, block,
+                              polarity == cv::THRESH_BINARY ? -c : c);
+        glyphsIn(ink, shortest, tallest, glyphs);
     }
     return glyphs;
 }
@@ -145,6 +187,10 @@ void fitEdges(const std::vector<const Glyph *> &group, Row &row) {
         heights.push_back(g->box.height);
     std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
     const double median = heights[heights.size() / 2];
+    // On glyphs a few pixels tall (a far shot's) a pixel is a tenth of the height: too coarse to
+    // tell perspective from.
+    if (median < kObliqueShortest)
+        return;
     // Least squares through (along, across) of the tops and of the bottoms, dashes left out.
     std::vector<cv::Vec3d> points; // along, top, bottom
     for (const Glyph *g : group) {
@@ -195,8 +241,9 @@ void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
     double characters = 0;
     for (const Glyph *g : group)
         characters += std::max(1.0, std::round(g->box.width / (0.6 * g->box.height)));
-    // A line is fitted through three glyphs at least: a number's groups, each run together.
-    if (characters < 5 || group.size() < 3)
+    // A line is fitted through two glyphs at least: a number's groups, each run together, and
+    // on a far shot a number's characters may run into two. No row is steeper than 45°.
+    if (characters < 5 || group.size() < 2)
         return;
     std::vector<cv::Point2f> centres;
     std::vector<int> heights;
@@ -221,11 +268,40 @@ void rowOf(const std::vector<const Glyph *> &group, std::vector<Row> &rows) {
     Row row;
     row.centre = origin + direction * float((first + last) / 2);
     row.angle = std::atan2(direction.y, direction.x) * 180 / CV_PI;
+    if (std::abs(row.angle) > 45)
+        return;
     row.length = last - first;
     row.height = heights[heights.size() / 2] * std::cos(row.angle * CV_PI / 180);
     row.bounds = bounds;
     fitEdges(group, row);
     rows.push_back(row);
+}
+
+// A group of glyphs (left to right) split where it stops being one row of even height and
+// spacing: where the height changes from one glyph to the next, or at a gap far wider than the
+// others, such as lies between a number's plate and a logo or another plate beside it.
+std::vector<std::vector<const Glyph *>> partsOf(const std::vector<const Glyph *> &group) {
+    std::vector<int> gaps;
+    int right = group.empty() ? 0 : group.front()->box.br().x;
+    for (std::size_t i = 1; i < group.size(); ++i) {
+        gaps.push_back(std::max(0, group[i]->box.x - right));
+        right = std::max(right, group[i]->box.br().x);
+    }
+    std::vector<int> sorted = gaps;
+    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+    const double usual = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    std::vector<std::vector<const Glyph *>> parts(1);
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        if (i > 0) {
+            const int a = group[i - 1]->box.height, b = group[i]->box.height;
+            const double gap = gaps[i - 1];
+            if (std::max(a, b) > kHeightJump * std::min(a, b) ||
+                (gap > kGapJump * std::min(a, b) && gap > kGapToUsual * usual))
+                parts.emplace_back();
+        }
+        parts.back().push_back(group[i]);
+    }
+    return parts;
 }
 
 // A group of glyphs in a row: its ends, its glyphs' median height, its characters.
@@ -437,7 +513,14 @@ std::vector<Row> rowsOf(std::vector<Glyph> glyphs, std::vector<Row> *acrossGaps 
         groups[std::size_t(rootOf(parent, int(i)))].push_back(&glyphs[i]);
     std::vector<Row> rows;
     for (const auto &group : groups) {
+        const std::size_t before = rows.size();
         rowOf(group, rows);
+        if (rows.size() == before)
+            continue;
+        const std::vector<std::vector<const Glyph *>> parts = partsOf(group);
+        if (parts.size() > 1)
+            for (const auto &part : parts)
+                rowOf(part, rows.back().parts);
     }
     if (acrossGaps)
         *acrossGaps = rowsAcrossGaps(groups, outlines);
@@ -533,6 +616,90 @@ std::vector<cv::Mat> versionsOf(const cv::Mat &row) {
     return versions;
 }
 
+// A character as the recogniser read it: its text, how certain it was, and the columns it
+// stands in.
+struct Symbol {
+    std::string text;
+    float confidence = 0;
+    cv::Rect box;
+    // The middle of the recogniser's own box along the row; a blank's, where the next begins.
+    float middle = 0;
+};
+
+// The shapes of the characters' ink in a straightened row, those that cross its middle, where
+// all its characters stand. Ink is dark or light: what the row's middle beside and between its
+// words is not. Shapes taller than any character (a plate's or a window's edge, a mast) are left
+// out.
+std::vector<cv::Rect> inkShapesOf(const cv::Mat &image, const std::vector<Symbol> &symbols) {
+    cv::Mat ink;
+    cv::threshold(image, ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    const int middle = ink.rows / 2;
+    cv::Mat between = ink.rowRange(middle - 1, middle + 2).clone();
+    int left = ink.cols, right = 0;
+    for (const Symbol &s : symbols) {
+        if (s.box.empty())
+            continue;
+        left = std::min(left, s.box.x);
+        right = std::max(right, s.box.x + s.box.width);
+        const int from = std::clamp(s.box.x, 0, ink.cols);
+        between.colRange(from, std::clamp(s.box.x + s.box.width, from, ink.cols)).setTo(128);
+    }
+    const int beside = int(0.3 * kTextHeight);
+    int dark = 0, light = 0;
+    for (int y = 0; y < between.rows; ++y)
+        for (int x = std::max(0, left - beside); x < std::min(right + beside, between.cols); ++x) {
+            dark += between.at<uchar>(y, x) == 255;
+            light += between.at<uchar>(y, x) == 0;
+        }
+    if (dark > light)
+        cv::bitwise_not(ink, ink);
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+    std::vector<cv::Rect> shapes;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH),
+                           stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        if (box.height <= 1.3 * kTextHeight && box.y <= middle && box.y + box.height > middle)
+            shapes.push_back(box);
+    }
+    return shapes;
+}
+
+// The height of the character in the columns of box, in text heights: of the ink's shapes, the
+// one most of whose width stands there (a plate's border around all the characters stands there
+// too, with little of its width). Null where none does.
+std::optional<float> inkHeightOf(const std::vector<cv::Rect> &shapes, const cv::Rect &box) {
+    const cv::Rect *best = nullptr;
+    double most = 0;
+    for (const cv::Rect &shape : shapes) {
+        const int overlap =
+            std::min(shape.x + shape.width, box.x + box.width) - std::max(shape.x, box.x);
+        const double share = double(overlap) / shape.width;
+        if (overlap > 0 && share > most) {
+            most = share;
+            best = &shape;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    return float(best->height / kTextHeight);
+}
+
+// Whether the line's digits are about as tall as the row they were read in. Where they are far
+// smaller, the row was one of larger shapes around them (a plate's border beside a logo): the
+// digits have a row of their own.
+bool ofItsRow(const LineRead &line) {
+    std::vector<float> heights;
+    for (std::size_t i = 0; i < line.text.size() && i < line.height.size(); ++i)
+        if (line.text[i] >= '0' && line.text[i] <= '9' && !std::isnan(line.height[i]))
+            heights.push_back(line.height[i]);
+    if (heights.empty())
+        return true;
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    return heights[heights.size() / 2] >= kSmallestInRow;
+}
+
 QRect placeOf(const Row &row, double scale) {
     return QRect(int(row.bounds.x / scale), int(row.bounds.y / scale),
                  int(std::ceil(row.bounds.width / scale)),
@@ -555,6 +722,14 @@ private:
     // each once; with across, also of the rows that run on behind a mast.
     void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<PhotoNumber> &found,
                   const std::atomic_bool *stop, bool across = true);
+    // The numbers in one row: the sure ones, or the first of those not sure.
+    // With doubtful, whether it held a number not sure too.
+    std::vector<LineNumber> readRow(const cv::Mat &grey, const Row &row, bool *doubtful = nullptr);
+    // The numbers in the rows that glyphs of grey stand in; with outlines (grey's edges, or none
+    // known), also of the rows that run on behind a mast.
+    void readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
+                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                    const cv::Mat *outlines);
     void readAcrossGaps(const cv::Mat &grey, double scale, const std::vector<Row> &rows,
                         std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
     // The numbers of a row that runs on behind something in front of it.
@@ -570,28 +745,52 @@ private:
         std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
         if (!it)
             return line;
+        // The recogniser's boxes of single characters are rough, the more so the smaller the
+        // row was on the photo; its words' boxes are not: each character gets its share of its
+        // word's.
+        std::vector<Symbol> symbols;
+        std::size_t wordStart = 0;
+        cv::Rect word;
+        const auto shareWord = [&] {
+            const std::size_t n = symbols.size() - wordStart;
+            for (std::size_t k = 0; k < n; ++k) {
+                const int from = word.x + int(word.width * k / n);
+                const int to = word.x + int(word.width * (k + 1) / n);
+                symbols[wordStart + k].box = cv::Rect(from, word.y, to - from, word.height);
+            }
+        };
         do {
             const std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
             if (!symbol)
                 continue;
             int left = 0, top = 0, right = 0, bottom = 0;
             const bool boxed = it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
-            if (it->IsAtBeginningOf(tesseract::RIL_WORD) && !line.text.empty()) {
-                line.text += ' ';
-                line.confidence.push_back(100);
-                line.height.push_back(1);
-                if (middles)
-                    middles->push_back(float(left));
+            if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
+                shareWord();
+                if (!symbols.empty())
+                    symbols.push_back({" ", 100, {}, float(left)});
+                wordStart = symbols.size();
+                int wordLeft = 0, wordTop = 0, wordRight = 0, wordBottom = 0;
+                it->BoundingBox(tesseract::RIL_WORD, &wordLeft, &wordTop, &wordRight, &wordBottom);
+                word = cv::Rect(wordLeft, wordTop, wordRight - wordLeft, wordBottom - wordTop);
             }
-            const std::string text = symbol.get();
-            line.text += text;
-            line.confidence.insert(line.confidence.end(), text.size(),
-                                   it->Confidence(tesseract::RIL_SYMBOL));
-            const float height = boxed ? float((bottom - top) / kTextHeight) : 1;
-            line.height.insert(line.height.end(), text.size(), height);
-            if (middles)
-                middles->insert(middles->end(), text.size(), float(left + right) / 2);
+            symbols.push_back({symbol.get(),
+                               it->Confidence(tesseract::RIL_SYMBOL),
+                               {},
+                               boxed ? float(left + right) / 2 : float(left)});
         } while (it->Next(tesseract::RIL_SYMBOL));
+        shareWord();
+        // The characters' heights are measured on their ink.
+        const std::vector<cv::Rect> ink = inkShapesOf(image, symbols);
+        for (const Symbol &s : symbols) {
+            line.text += s.text;
+            line.confidence.insert(line.confidence.end(), s.text.size(), s.confidence);
+            const float height =
+                s.box.empty() ? 1 : inkHeightOf(ink, s.box).value_or(std::nanf(""));
+            line.height.insert(line.height.end(), s.text.size(), height);
+            if (middles)
+                middles->insert(middles->end(), s.text.size(), s.middle);
+        }
         return line;
     }
 };
@@ -619,7 +818,10 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         std::max(photo.width(), photo.height()) >= kFarSize) {
         // Far: the characters were too small at the working size.
         const cv::Mat grey = greyOf(photo, std::max(photo.width(), photo.height()));
-        readRows(grey, 1.0, grey.rows / 6, found, stop);
+        // Its glyphs are found on their ink; a mast is found only by the gap it leaves.
+        const cv::Mat noOutlines;
+        readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop,
+                   &noOutlines);
     }
     return found;
 }
@@ -675,29 +877,70 @@ std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, 
 void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
                                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
                                    bool across) {
-    std::vector<Row> acrossGaps;
     cv::Mat outlines;
     std::vector<Glyph> glyphs = glyphsOf(grey, tallest, across ? &outlines : nullptr);
-    for (const Row &row : rowsOf(std::move(glyphs), across ? &acrossGaps : nullptr, outlines)) {
-        if (stop && stop->load())
-            break;
-        std::vector<LineNumber> unsure;
-        std::vector<LineNumber> sure;
-        for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
-            for (LineNumber &n : numbersInLine(readLine(version)))
-                (n.sure ? sure : unsure).push_back(std::move(n));
-            if (!sure.empty())
-                break;
+    readRowsOf(grey, scale, std::move(glyphs), found, stop, across ? &outlines : nullptr);
+}
+
+std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const Row &row,
+                                                     bool *doubtful) {
+    std::vector<LineNumber> unsure;
+    std::vector<LineNumber> sure;
+    for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
+        const LineRead line = readLine(version);
+        if (!ofItsRow(line))
+            continue;
+        for (LineNumber &n : numbersInLine(line))
+            (n.sure ? sure : unsure).push_back(std::move(n));
+        if (!sure.empty()) {
+            if (doubtful)
+                *doubtful = !unsure.empty();
+            return sure;
         }
-        const std::vector<LineNumber> &reads = sure.empty() ? unsure : sure;
-        for (std::size_t i = 0; i < reads.size() && (i == 0 || !sure.empty()); ++i) {
-            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, reads[i]); };
+    }
+    if (doubtful)
+        *doubtful = true;
+    if (unsure.size() > 1)
+        unsure.erase(unsure.begin() + 1, unsure.end());
+    return unsure;
+}
+
+void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
+                                     std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                                     const cv::Mat *outlines) {
+    const auto add = [&](const Row &row, const std::vector<LineNumber> &reads) {
+        for (const LineNumber &read : reads) {
+            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, read); };
             const auto known = std::find_if(found.begin(), found.end(), same);
             if (known == found.end())
-                found.push_back({placeOf(row, scale), reads[i]});
-            else if (!known->read.sure && reads[i].sure)
-                *known = {placeOf(row, scale), reads[i]};
+                found.push_back({placeOf(row, scale), read});
+            else if (!known->read.sure && read.sure)
+                *known = {placeOf(row, scale), read};
         }
+    };
+    std::vector<Row> acrossGaps;
+    for (const Row &row : rowsOf(std::move(glyphs), outlines ? &acrossGaps : nullptr,
+                                 outlines ? *outlines : cv::Mat())) {
+        if (stop && stop->load())
+            break;
+        // Where a row split in parts holds a number not sure whole, its parts are read too:
+        // where they hold a sure one, the row ran over a number and a logo or a second plate,
+        // and what it read whole and not sure is no number.
+        bool doubtful = false;
+        std::vector<LineNumber> whole = readRow(grey, row, &doubtful);
+        if (doubtful && !row.parts.empty()) {
+            bool partSure = false;
+            for (const Row &part : row.parts) {
+                const std::vector<LineNumber> reads = readRow(grey, part);
+                if (reads.empty() || !reads.front().sure)
+                    continue;
+                partSure = true;
+                add(part, reads);
+            }
+            if (partSure && (whole.empty() || !whole.front().sure))
+                continue;
+        }
+        add(row, whole);
     }
     readAcrossGaps(grey, scale, acrossGaps, found, stop);
 }

@@ -3,6 +3,7 @@
 #include "numbersinline.h"
 
 #include <QTest>
+#include <cmath>
 
 class TestNumbersInLine : public QObject {
     Q_OBJECT
@@ -86,6 +87,15 @@ void TestNumbersInLine::digitsMustFillTheirRow_data() {
         << "103 245-7" << 1.0f << 8 << 0.2f << "103 245-7\tunsicher: Zeile ungleichmäßig";
     QTest::newRow("evn, one digit small") << "91 80 6103 245-7" << 1.0f << 6 << 0.5f
                                           << "91 80 6103 245-7\tunsicher: Zeile ungleichmäßig";
+    // A mast in front of one digit: its height is not known, the others are compared across it;
+    // with none known, the row is not taken for even.
+    const float unknown = std::nanf("");
+    QTest::newRow("one digit's height unknown")
+        << "103 245-7" << 1.0f << 4 << unknown << "103 245-7\tsicher";
+    QTest::newRow("the first digit's height unknown")
+        << "103 245-7" << 1.0f << 0 << unknown << "103 245-7\tsicher";
+    QTest::newRow("no digit's height known")
+        << "103 245-7" << unknown << -1 << unknown << "103 245-7\tunsicher: Zeile ungleichmäßig";
 }
 
 // A sure number stands alone in its row: its digits of one height.

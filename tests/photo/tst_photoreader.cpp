@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,7 @@ private slots:
     void generatedPhotos();
     void photosAsTaken_data();
     void photosAsTaken();
+    void twoPlatesSideBySide();
     void uprightByOrientationTag();
     void placeIsTheNumbersRow();
     void unreadableFiles_data();
@@ -108,10 +110,11 @@ void TestPhotoReader::photosAsTaken_data() {
 }
 
 // Photos as people take them: a close-up or crop that the number fills, a transparent PNG, a
-// far shot of 12 megapixels, a side seen obliquely (2027: turned 29°, read only since its row is
-// made even in perspective), a number beside the DB logo (where a row over logo and plate once
-// gave a wrong sure number) are read sure; with a mast in front never a wrong sure number, and
-// the number read across the mast, its hidden digit the check digit's suggestion.
+// far shot of 12 megapixels (one with a number only 10 to 15 pixels tall), a side seen obliquely
+// (2027: turned 29°, read only since its row is made even in perspective), a number beside the
+// DB logo (where a row over logo and plate once gave a wrong sure number) are read sure; with a
+// mast in front never a wrong sure number, and the number read across the mast, its hidden digit
+// the check digit's suggestion.
 void TestPhotoReader::photosAsTaken() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
@@ -122,7 +125,10 @@ void TestPhotoReader::photosAsTaken() {
         QVERIFY2(!read.endsWith(QLatin1String("\tsicher")) ||
                      read == number + QStringLiteral("\tsicher"),
                  qPrintable(read));
-    if (kind != QLatin1String("mast"))
+    if (kind == QLatin1String("logo"))
+        // Nor is a row over logo and plate read as a number at all, not even unsure.
+        QCOMPARE(reads, QStringList{number + QStringLiteral("\tsicher")});
+    else if (kind != QLatin1String("mast"))
         QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")),
                  qPrintable(reads.join(QLatin1Char('|'))));
     else
@@ -133,6 +139,34 @@ void TestPhotoReader::photosAsTaken() {
                                                      QRegularExpression::escape(number) + '$'))
                           .isEmpty(),
                  qPrintable(reads.join(QLatin1Char('|'))));
+}
+
+// Two numbers' plates side by side, one a quarter taller, so close that their characters
+// make one row: each number is read sure, and no number from both.
+void TestPhotoReader::twoPlatesSideBySide() {
+    const auto plateOf = [this](const QString &file) {
+        const QImage photo =
+            photo::PhotoReader::load(QStringLiteral(LOK_PHOTOS_DIR "/../taken/") + file);
+        const std::vector<photo::PhotoNumber> numbers = m_reader.read(photo);
+        const QRect place = numbers.at(0).place;
+        const int margin = place.height() / 2;
+        return photo.copy(place.adjusted(-margin, -margin, margin, margin));
+    };
+    const QImage left = plateOf(QStringLiteral("0006-logo.jpg"));
+    const QImage right = plateOf(QStringLiteral("0190-logo.jpg"))
+                             .scaledToHeight(left.height() * 5 / 4, Qt::SmoothTransformation);
+    QImage side(left.width() + right.width() + left.height() * 2, right.height() * 4,
+                QImage::Format_RGB32);
+    side.fill(QColor(125, 130, 133));
+    {
+        QPainter p(&side);
+        p.drawImage(left.height(), (side.height() - left.height()) / 2, left);
+        p.drawImage(left.height() + left.width(), (side.height() - right.height()) / 2, right);
+    }
+    QStringList reads = readsOf(m_reader.read(side));
+    reads.sort();
+    QCOMPARE(reads, (QStringList{QStringLiteral("123 210-7\tsicher"),
+                                 QStringLiteral("128 343-1\tsicher")}));
 }
 
 // A phone held upright stores its photo sideways, with an Exif tag that says how to turn it

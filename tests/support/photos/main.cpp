@@ -3,7 +3,7 @@
 // FIRST (0), as NNNN-level.jpg, and FOLDER/truth.tsv with each file's level and number; with
 // --wrong also a clear one of each index whose number has a wrong check digit, NNNN-wrong.jpg;
 // with --taken only the ways of taking photos (close-ups, transparent PNGs, far, oblique, masts,
-// logos) instead of the three levels.
+// logos, distant) instead of the three levels.
 #include "photogenerator.h"
 
 #include <QDir>
@@ -35,7 +35,8 @@ int main(int argc, char **argv) {
                                          support::PhotoLevel::Far,
                                          support::PhotoLevel::Oblique,
                                          support::PhotoLevel::Mast,
-                                         support::PhotoLevel::Logo}
+                                         support::PhotoLevel::Logo,
+                                         support::PhotoLevel::Distant}
             : QList<support::PhotoLevel>{support::PhotoLevel::Clear, support::PhotoLevel::Moderate,
                                          support::PhotoLevel::Hard};
     QFile truth(folder.filePath(QStringLiteral("truth.tsv")));

@@ -58,6 +58,8 @@ Conditions conditionsOf(PhotoLevel level) {
         return {0.04, 0.09, 4, 0.05, 0.3, 0.9, 3, 85, false};
     case PhotoLevel::Far:
         return {0.006, 0.012, 3, 0.03, 0.3, 0.8, 3, 85, false};
+    case PhotoLevel::Distant:
+        return {0.0033, 0.005, 3, 0.03, 0.3, 0.8, 3, 85, false};
     case PhotoLevel::Oblique:
     case PhotoLevel::Mast:
         return {0.04, 0.08, 3, 0.03, 0.4, 0.9, 4, 80, false};
@@ -255,9 +257,11 @@ QString levelName(PhotoLevel level) {
     case PhotoLevel::Mast:
         return QStringLiteral("mast");
     case PhotoLevel::Logo:
+        return QStringLiteral("logo");
+    case PhotoLevel::Distant:
         break;
     }
-    return QStringLiteral("logo");
+    return QStringLiteral("distant");
 }
 
 namespace {
@@ -295,9 +299,9 @@ GeneratedPhoto generateTaken(int index, PhotoLevel level) {
         photo.format = "png";
         return photo;
     }
-    const QSize size = level == PhotoLevel::Far ? QSize(4000, 3000)
-                       : dice.below(4) == 0     ? QSize(1200, 1600)
-                                                : QSize(1600, 1067);
+    const QSize size = level == PhotoLevel::Far || level == PhotoLevel::Distant ? QSize(4000, 3000)
+                       : dice.below(4) == 0                                     ? QSize(1200, 1600)
+                                                                                : QSize(1600, 1067);
     photo.image = QImage(size, QImage::Format_RGB32);
     QRectF where;
     {

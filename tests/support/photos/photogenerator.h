@@ -16,8 +16,20 @@ constexpr int kPhotoGeneratorVersion = 3;
 // three; then: CloseUp, a crop around the number, which fills it up to the whole image;
 // Transparent, dark digits on a transparent PNG; Far, 12 megapixels with the number 18 to 36
 // pixels tall; Oblique, the side turned 15° to 30° away (in perspective); Mast, oblique with a
-// mast in front of one of the number's digits; Logo, the number's plate beside a DB logo.
-enum class PhotoLevel { Clear, Moderate, Hard, CloseUp, Transparent, Far, Oblique, Mast, Logo };
+// mast in front of one of the number's digits; Logo, the number's plate beside a DB logo;
+// Distant, 12 megapixels with the number 10 to 15 pixels tall.
+enum class PhotoLevel {
+    Clear,
+    Moderate,
+    Hard,
+    CloseUp,
+    Transparent,
+    Far,
+    Oblique,
+    Mast,
+    Logo,
+    Distant
+};
 QString levelName(PhotoLevel level);
 
 struct GeneratedPhoto {
