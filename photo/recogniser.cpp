@@ -818,10 +818,15 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         std::max(photo.width(), photo.height()) >= kFarSize) {
         // Far: the characters were too small at the working size.
         const cv::Mat grey = greyOf(photo, std::max(photo.width(), photo.height()));
-        // Its glyphs are found on their ink; a mast is found only by the gap it leaves.
-        const cv::Mat noOutlines;
-        readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop,
-                   &noOutlines);
+        // First on their outlines, as at the working size; where that gives no sure number, on
+        // their ink, where the smallest characters' outlines run together (a mast is then found
+        // only by the gap it leaves).
+        readRows(grey, 1.0, grey.rows / 6, found, stop);
+        if (std::none_of(found.begin(), found.end(), sure)) {
+            const cv::Mat noOutlines;
+            readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop,
+                       &noOutlines);
+        }
     }
     return found;
 }
