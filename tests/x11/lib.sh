@@ -47,6 +47,10 @@ start_x() {
     done
     export DISPLAY=":$(tr -d '\n' <"$WORK/display")"
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    # A German keyboard, as the program's users have. xdotool types a character that the
+    # keyboard lacks (the "ä" of a file name) on a key it maps to it for the moment; a program
+    # that reads the map after it has been put back gets another character, or none.
+    setxkbmap -layout de || fail "setxkbmap could not set a German keyboard"
     export QT_QPA_PLATFORM=xcb
 }
 
@@ -133,5 +137,6 @@ wait_for_content() {
         [ -f "$1" ] && [ "$(od -An -c <"$1")" = "$expected" ] && return 0
         sleep 0.1
     done
-    fail "$1 holds $(od -An -c <"$1" 2>/dev/null || echo nothing), expected $expected"
+    [ -f "$1" ] || fail "$1 is missing; its folder holds: $(ls -A "$(dirname "$1")" 2>&1)"
+    fail "$1 holds $(od -An -c <"$1"), expected $expected"
 }
