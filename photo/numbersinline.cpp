@@ -155,14 +155,14 @@ std::optional<number::Number> onlyCompletion(const std::string &digits) {
     return completions[0];
 }
 
-} // namespace
-
-std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right) {
-    // The digits on both sides, where the gap is among them, and before which digits a dash was
-    // seen.
+// The numbers a row with something in front of it can be, the likeliest (lowest) first.
+std::vector<std::pair<std::size_t, LineNumber>> acrossGap(const LineRead &left,
+                                                          const LineRead &right) {
+    // The digits on both sides, where the gap is among them, and before which digits a dash and
+    // a blank were seen.
     std::string digits;
     std::vector<float> confidence;
-    std::vector<std::size_t> dashes;
+    std::vector<std::size_t> dashes, blanks;
     std::size_t gap = 0;
     for (const LineRead *side : {&left, &right}) {
         for (std::size_t i = 0; i < side->text.size(); ++i) {
@@ -171,6 +171,8 @@ std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &r
                 confidence.push_back(i < side->confidence.size() ? side->confidence[i] : 0);
             } else if (side->text[i] == '-') {
                 dashes.push_back(digits.size());
+            } else if (side->text[i] == ' ' && i > 0 && i + 1 < side->text.size()) {
+                blanks.push_back(digits.size());
             }
         }
         if (side == &left)
@@ -202,6 +204,19 @@ std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &r
                 const bool dashHidden = at == last || (hidden && at == last - 1);
                 if (!dashSeen && !dashHidden)
                     continue;
+                // A blank among its digits stands where the number's form has one, or at its
+                // dash ("92 80 12" is the start of an EVN, not a DB number whose dash and check
+                // digit are hidden).
+                const auto inForm = [&](std::size_t b) {
+                    if (b <= first || b >= first + seen || b == gap)
+                        return true;
+                    const std::size_t k = b - first;
+                    const std::size_t place = k + (hidden && k > at ? 1 : 0);
+                    return place == last ||
+                           (length == 7 ? place == 3 : place == 2 || place == 4 || place == 8);
+                };
+                if (!std::all_of(blanks.begin(), blanks.end(), inForm))
+                    continue;
                 if (const auto n = onlyCompletion(run)) {
                     const std::size_t kind = hidden == 0 ? 0 : dashSeen ? 1 : 2;
                     found.emplace_back(
@@ -213,15 +228,51 @@ std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &r
             }
         }
     }
+    return found;
+}
+
+// The likeliest of the numbers found; none where two are as likely.
+std::vector<LineNumber> likeliest(std::vector<std::pair<std::size_t, LineNumber>> found) {
     if (found.empty())
         return {};
     std::stable_sort(found.begin(), found.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
-    // Two numbers as likely: neither is taken.
     for (const auto &[likelihood, n] : found)
         if (likelihood == found[0].first && n.number != found[0].second.number)
             return {};
     return {found[0].second};
+}
+
+// The part of a line from begin to end.
+LineRead partOf(const LineRead &line, std::size_t begin, std::size_t end) {
+    const auto cut = [&](const std::vector<float> &v) {
+        return v.size() == line.text.size()
+                   ? std::vector<float>(v.begin() + long(begin), v.begin() + long(end))
+                   : std::vector<float>();
+    };
+    return {line.text.substr(begin, end - begin), cut(line.confidence), cut(line.height)};
+}
+
+} // namespace
+
+std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right) {
+    return likeliest(acrossGap(left, right));
+}
+
+std::vector<LineNumber> numbersAcrossBlanks(const LineRead &line,
+                                            const std::vector<std::size_t> &gaps) {
+    std::vector<std::pair<std::size_t, LineNumber>> found;
+    const std::size_t size = line.text.size();
+    for (const std::size_t i : gaps) {
+        const bool blank = i < size && line.text[i] == ' ';
+        if (!blank && i != 0 && i != size)
+            continue;
+        const LineRead left = partOf(line, 0, i);
+        const LineRead right = partOf(line, blank ? i + 1 : i, size);
+        for (auto &n : acrossGap(left, right))
+            found.push_back(std::move(n));
+    }
+    return likeliest(std::move(found));
 }
 
 std::string verdictText(const LineNumber &n) {

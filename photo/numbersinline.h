@@ -45,6 +45,13 @@ std::vector<LineNumber> numbersInLine(const LineRead &line);
 // fit, the one that leaves fewest out, and none where two fit as well.
 std::vector<LineNumber> numbersAcrossGap(const LineRead &left, const LineRead &right);
 
+// The number in a row read whole with something in front of it, where the recogniser read a
+// blank for what it hides, or nothing before or after the line's characters. Each of the gaps
+// (places in the line's text: a blank's, or 0 and the text's size for its ends) is tried as the
+// gap that numbersAcrossGap reads across; the likeliest number, none where two are as likely.
+std::vector<LineNumber> numbersAcrossBlanks(const LineRead &line,
+                                            const std::vector<std::size_t> &gaps);
+
 // "sicher", or "unsicher: " with the reason and the suggestion.
 std::string verdictText(const LineNumber &n);
 

@@ -86,6 +86,37 @@ cv::Mat greyOf(const QImage &photo, double size) {
     return out;
 }
 
+// The photo in colour, its long side size pixels.
+cv::Mat colourOf(const QImage &photo, double size) {
+    const QImage rgb = photo.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()),
+                       std::size_t(rgb.bytesPerLine()));
+    cv::Mat out;
+    const double scale = size / std::max(rgb.width(), rgb.height());
+    cv::resize(view, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    return out;
+}
+
+// Where an image, grey or in colour, changes from left to right, as it does at a mast's edges.
+// In colour: a grey mast before a red or blue body as light as itself differs from it only there.
+cv::Mat edgesAcrossOf(const cv::Mat &image) {
+    // Between pixels this far apart, by this much in one channel at least.
+    constexpr int apart = 4;
+    constexpr int least = 24;
+    cv::Mat difference;
+    cv::absdiff(image.colRange(0, image.cols - apart), image.colRange(apart, image.cols),
+                difference);
+    if (difference.channels() == 3) {
+        std::vector<cv::Mat> channels;
+        cv::split(difference, channels);
+        difference = cv::max(cv::max(channels[0], channels[1]), channels[2]);
+    }
+    cv::Mat edges = cv::Mat::zeros(image.size(), CV_8UC1);
+    cv::Mat middle = edges.colRange(apart / 2, image.cols - apart / 2);
+    cv::threshold(difference, middle, least - 1, 255, cv::THRESH_BINARY);
+    return edges;
+}
+
 // The regions of a binary image of a character's size and shape, none shorter than shortest or
 // taller than tallest, added to glyphs.
 void glyphsIn(const cv::Mat &binary, int shortest, int tallest, std::vector<Glyph> &glyphs) {
@@ -624,6 +655,8 @@ struct Symbol {
     cv::Rect box;
     // The middle of the recogniser's own box along the row; a blank's, where the next begins.
     float middle = 0;
+    // Where it begins along the row; a blank, where the word before it ends.
+    float from = 0;
 };
 
 // The shapes of the characters' ink in a straightened row, those that cross its middle, where
@@ -710,6 +743,91 @@ bool sameNumber(const LineNumber &a, const LineNumber &b) {
     return a.number == b.number;
 }
 
+// What a pass knows of the photo's edges, to find what stands in front of a row (a mast): the
+// outlines of its shapes, and where it changes from left to right. Either is empty where not
+// known.
+struct Edges {
+    cv::Mat outlines;
+    cv::Mat across;
+};
+
+// A line read whole that held no number, and where something stands in front of its row: the
+// places of the blanks the recogniser read for what a mast hides, or the line's ends (0, the
+// text's size) where the mast stands just beyond them.
+struct Unread {
+    Row row;
+    LineRead line;
+    std::vector<std::size_t> gaps;
+};
+
+// Whether something stands in front of the row between the columns from and to of its image
+// (transform: the row's, size: its image's): an edge, in across (the photo's edges from left to
+// right), that runs straight up and down through the row from a text height above it to one
+// below. A mast's edge does; a plate's border ends closer, and a character's strokes and a
+// stripe stay within.
+bool standsInFront(const cv::Mat &across, const cv::Mat &transform, cv::Size size, float from,
+                   float to) {
+    cv::Mat back;
+    if (transform.rows == 2)
+        cv::invertAffineTransform(transform, back);
+    else
+        back = transform.inv();
+    const float middle = float(size.height) / 2, half = float(kTextHeight) / 2;
+    const std::vector<cv::Point2f> points{{from, middle},
+                                          {to, middle},
+                                          {(from + to) / 2, middle - half},
+                                          {(from + to) / 2, middle + half}};
+    std::vector<cv::Point2f> mapped;
+    if (back.rows == 2)
+        cv::transform(points, mapped, back);
+    else
+        cv::perspectiveTransform(points, mapped, back);
+    const double h = cv::norm(mapped[3] - mapped[2]);
+    const int top = int(std::min(mapped[2].y, mapped[3].y) - h);
+    const int bottom = int(std::max(mapped[2].y, mapped[3].y) + h);
+    if (top < 0 || bottom > across.rows)
+        return false;
+    const int first = std::max(1, int(std::min(mapped[0].x, mapped[1].x) - 0.2 * h));
+    const int last = std::min(across.cols - 1, int(std::max(mapped[0].x, mapped[1].x) + 0.2 * h));
+    for (int x = first; x < last; ++x) {
+        int present = 0;
+        for (int y = top; y < bottom; ++y) {
+            const uchar *line = across.ptr<uchar>(y);
+            present += (line[x - 1] | line[x] | line[x + 1]) != 0;
+        }
+        if (present >= 0.95 * (bottom - top))
+            return true;
+    }
+    return false;
+}
+
+// The gaps of a line read off row where something stands in front of it (across: the photo's
+// edges from left to right): its blanks, and its ends, a character's width beyond them.
+// middles and starts: each byte's character's middle and beginning in the row's image.
+std::vector<std::size_t> gapsInFront(const cv::Mat &across, const Row &row, const LineRead &line,
+                                     const std::vector<float> &middles,
+                                     const std::vector<float> &starts) {
+    std::vector<std::size_t> gaps;
+    const std::size_t n = line.text.size();
+    if (n == 0)
+        return gaps;
+    cv::Size size;
+    const cv::Mat transform = rowTransform(row, size);
+    const auto inFront = [&](float from, float to) {
+        return standsInFront(across, transform, size, from, to);
+    };
+    const float width = 0.8f * float(kTextHeight);
+    if (inFront(std::max(0.0f, starts[0] - width), starts[0]))
+        gaps.push_back(0);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        if (line.text[i] == ' ' && inFront(starts[i], middles[i]))
+            gaps.push_back(i);
+    const float end = 2 * middles[n - 1] - starts[n - 1];
+    if (inFront(end, std::min(float(size.width), end + width)))
+        gaps.push_back(n);
+    return gaps;
+}
+
 // The recogniser: Tesseract, set up to read one line of digits.
 class TesseractRecogniser : public Recogniser {
 public:
@@ -719,24 +837,31 @@ public:
 
 private:
     // The numbers in the rows of grey (scale: its pixels to one of the photo's) added to found,
-    // each once; with across, also of the rows that run on behind a mast.
+    // each once; with masts, also of the rows that run on behind a mast, found in colour (the
+    // photo at grey's size) where given.
     void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<PhotoNumber> &found,
-                  const std::atomic_bool *stop, bool across = true);
+                  const std::atomic_bool *stop, bool masts = true, const cv::Mat &colour = {});
     // The numbers in one row: the sure ones, or the first of those not sure.
-    // With doubtful, whether it held a number not sure too.
-    std::vector<LineNumber> readRow(const cv::Mat &grey, const Row &row, bool *doubtful = nullptr);
-    // The numbers in the rows that glyphs of grey stand in; with outlines (grey's edges, or none
-    // known), also of the rows that run on behind a mast.
+    // With doubtful, whether it held a number not sure too. Where across (the photo's edges from
+    // left to right, at grey's size) is given, unread gets the lines that held no number and
+    // where something stands in front of them.
+    std::vector<LineNumber> readRow(const cv::Mat &grey, const Row &row, bool *doubtful = nullptr,
+                                    const cv::Mat *across = nullptr,
+                                    std::vector<Unread> *unread = nullptr);
+    // The numbers in the rows that glyphs of grey stand in; with edges (of grey, or none known),
+    // also of the rows that run on behind a mast.
     void readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
                     std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
-                    const cv::Mat *outlines);
+                    const Edges *edges);
     void readAcrossGaps(const cv::Mat &grey, double scale, const std::vector<Row> &rows,
                         std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
     // The numbers of a row that runs on behind something in front of it.
     std::vector<LineNumber> readAcrossGap(const cv::Mat &grey, const Row &row);
     // One straightened row, character by character with Tesseract's confidence in each; and
-    // where given, the middle of each byte's character along the row (pixels).
-    LineRead readLine(const cv::Mat &image, std::vector<float> *middles = nullptr) {
+    // where given, the middle of each byte's character along the row and where it begins
+    // (pixels).
+    LineRead readLine(const cv::Mat &image, std::vector<float> *middles = nullptr,
+                      std::vector<float> *starts = nullptr) {
         api.SetImage(image.data, image.cols, image.rows, 1, int(image.step));
         api.SetSourceResolution(300);
         LineRead line;
@@ -768,7 +893,7 @@ private:
             if (it->IsAtBeginningOf(tesseract::RIL_WORD)) {
                 shareWord();
                 if (!symbols.empty())
-                    symbols.push_back({" ", 100, {}, float(left)});
+                    symbols.push_back({" ", 100, {}, float(left), float(word.x + word.width)});
                 wordStart = symbols.size();
                 int wordLeft = 0, wordTop = 0, wordRight = 0, wordBottom = 0;
                 it->BoundingBox(tesseract::RIL_WORD, &wordLeft, &wordTop, &wordRight, &wordBottom);
@@ -777,7 +902,8 @@ private:
             symbols.push_back({symbol.get(),
                                it->Confidence(tesseract::RIL_SYMBOL),
                                {},
-                               boxed ? float(left + right) / 2 : float(left)});
+                               boxed ? float(left + right) / 2 : float(left),
+                               float(left)});
         } while (it->Next(tesseract::RIL_SYMBOL));
         shareWord();
         // The characters' heights are measured on their ink.
@@ -790,6 +916,8 @@ private:
             line.height.insert(line.height.end(), s.text.size(), height);
             if (middles)
                 middles->insert(middles->end(), s.text.size(), s.middle);
+            if (starts)
+                starts->insert(starts->end(), s.text.size(), s.from);
         }
         return line;
     }
@@ -804,7 +932,8 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     {
         const cv::Mat grey = greyOf(photo, kWorkingSize);
         // A sixth of the photo's height: taller regions are the body's doors and windows.
-        readRows(grey, double(grey.cols) / photo.width(), grey.rows / 6, found, stop);
+        readRows(grey, double(grey.cols) / photo.width(), grey.rows / 6, found, stop, true,
+                 colourOf(photo, kWorkingSize));
         if (std::none_of(found.begin(), found.end(), sure)) {
             // A close-up or a crop: its characters may be as tall as the photo.
             const double smaller = kCloseUpSize / std::max(grey.cols, grey.rows);
@@ -823,9 +952,9 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         // only by the gap it leaves).
         readRows(grey, 1.0, grey.rows / 6, found, stop);
         if (std::none_of(found.begin(), found.end(), sure)) {
-            const cv::Mat noOutlines;
+            const Edges none;
             readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop,
-                       &noOutlines);
+                       &none);
         }
     }
     return found;
@@ -881,21 +1010,31 @@ std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, 
 
 void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
                                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
-                                   bool across) {
-    cv::Mat outlines;
-    std::vector<Glyph> glyphs = glyphsOf(grey, tallest, across ? &outlines : nullptr);
-    readRowsOf(grey, scale, std::move(glyphs), found, stop, across ? &outlines : nullptr);
+                                   bool masts, const cv::Mat &colour) {
+    Edges edges;
+    std::vector<Glyph> glyphs = glyphsOf(grey, tallest, masts ? &edges.outlines : nullptr);
+    if (masts)
+        edges.across = edgesAcrossOf(colour.empty() ? grey : colour);
+    readRowsOf(grey, scale, std::move(glyphs), found, stop, masts ? &edges : nullptr);
 }
 
 std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const Row &row,
-                                                     bool *doubtful) {
+                                                     bool *doubtful, const cv::Mat *across,
+                                                     std::vector<Unread> *unread) {
     std::vector<LineNumber> unsure;
     std::vector<LineNumber> sure;
     for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
-        const LineRead line = readLine(version);
+        std::vector<float> middles, starts;
+        const LineRead line = readLine(version, &middles, &starts);
         if (!ofItsRow(line))
             continue;
-        for (LineNumber &n : numbersInLine(line))
+        std::vector<LineNumber> numbers = numbersInLine(line);
+        if (numbers.empty() && across && !across->empty() && unread) {
+            Unread read{row, line, gapsInFront(*across, row, line, middles, starts)};
+            if (!read.gaps.empty())
+                unread->push_back(std::move(read));
+        }
+        for (LineNumber &n : numbers)
             (n.sure ? sure : unsure).push_back(std::move(n));
         if (!sure.empty()) {
             if (doubtful)
@@ -912,7 +1051,7 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
 
 void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
                                      std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
-                                     const cv::Mat *outlines) {
+                                     const Edges *edges) {
     const auto add = [&](const Row &row, const std::vector<LineNumber> &reads) {
         for (const LineNumber &read : reads) {
             const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, read); };
@@ -924,15 +1063,17 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
         }
     };
     std::vector<Row> acrossGaps;
-    for (const Row &row : rowsOf(std::move(glyphs), outlines ? &acrossGaps : nullptr,
-                                 outlines ? *outlines : cv::Mat())) {
+    std::vector<Unread> unread;
+    for (const Row &row : rowsOf(std::move(glyphs), edges ? &acrossGaps : nullptr,
+                                 edges ? edges->outlines : cv::Mat())) {
         if (stop && stop->load())
             break;
         // Where a row split in parts holds a number not sure whole, its parts are read too:
         // where they hold a sure one, the row ran over a number and a logo or a second plate,
         // and what it read whole and not sure is no number.
         bool doubtful = false;
-        std::vector<LineNumber> whole = readRow(grey, row, &doubtful);
+        std::vector<LineNumber> whole =
+            readRow(grey, row, &doubtful, edges ? &edges->across : nullptr, &unread);
         if (doubtful && !row.parts.empty()) {
             bool partSure = false;
             for (const Row &part : row.parts) {
@@ -948,6 +1089,16 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
         add(row, whole);
     }
     readAcrossGaps(grey, scale, acrossGaps, found, stop);
+    // Still nothing sure and no suggestion: the rows read whole with a mast in front.
+    const auto known = [](const PhotoNumber &n) { return n.read.sure || n.read.suggestion; };
+    if (std::any_of(found.begin(), found.end(), known))
+        return;
+    for (const Unread &u : unread)
+        for (const LineNumber &n : numbersAcrossBlanks(u.line, u.gaps)) {
+            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, n); };
+            if (std::none_of(found.begin(), found.end(), same))
+                found.push_back({placeOf(u.row, scale), n});
+        }
 }
 
 // Where no number was read sure: the rows that run on behind something in front of them, their

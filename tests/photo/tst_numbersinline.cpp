@@ -15,6 +15,8 @@ private slots:
     void digitsMustFillTheirRow();
     void acrossAMast_data();
     void acrossAMast();
+    void whereTheMastWasReadAsABlank_data();
+    void whereTheMastWasReadAsABlank();
 };
 
 void TestNumbersInLine::reads_data() {
@@ -115,13 +117,23 @@ void TestNumbersInLine::digitsMustFillTheirRow() {
     QCOMPARE(found, QStringList{expected});
 }
 
+namespace {
+
+photo::LineRead lineOf(const QString &text) {
+    return photo::LineRead{
+        text.toStdString(), std::vector<float>(std::size_t(text.size()), 90), {}};
+}
+
+QStringList hidden(const QString &n) {
+    return QStringList{n + "\tunsicher: eine Ziffer verdeckt, vielleicht " + n};
+}
+
+} // namespace
+
 void TestNumbersInLine::acrossAMast_data() {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
     QTest::addColumn<QStringList>("expected");
-    const auto hidden = [](const QString &n) {
-        return QStringList{n + "\tunsicher: eine Ziffer verdeckt, vielleicht " + n};
-    };
     const auto partly = [](const QString &n) {
         return QStringList{n + "\tunsicher: teilweise verdeckt, vielleicht " + n};
     };
@@ -149,6 +161,10 @@ void TestNumbersInLine::acrossAMast_data() {
                                                    << "5-4" << QStringList{};
     QTest::newRow("nothing beside the mast") << ""
                                              << "" << QStringList{};
+    // Blanks where the number's form has none: the start of an EVN, not a DB number whose dash
+    // and check digit are hidden.
+    QTest::newRow("blanks out of a db number's form") << "92 80 12"
+                                                      << "" << QStringList{};
 }
 
 // A row read across a mast in front of it is never sure: at most one hidden digit, which the
@@ -157,12 +173,49 @@ void TestNumbersInLine::acrossAMast() {
     QFETCH(QString, left);
     QFETCH(QString, right);
     QFETCH(QStringList, expected);
-    const auto lineOf = [](const QString &text) {
-        return photo::LineRead{
-            text.toStdString(), std::vector<float>(std::size_t(text.size()), 90), {}};
-    };
     QStringList found;
     for (const photo::LineNumber &n : photo::numbersAcrossGap(lineOf(left), lineOf(right)))
+        found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
+    QCOMPARE(found, expected);
+}
+
+void TestNumbersInLine::whereTheMastWasReadAsABlank_data() {
+    QTest::addColumn<QString>("text");
+    // Where something stands in front of the row: blanks' places, or 0 and the text's size for
+    // the line's ends.
+    QTest::addColumn<QList<int>>("gaps");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a thin mast over a digit")
+        << "351 24 2-3" << QList<int>{6}
+        << QStringList{"351 242-3\tunsicher: teilweise verdeckt, vielleicht 351 242-3"};
+    QTest::newRow("a digit hidden, its group's blank not read")
+        << "15495 -4" << QList<int>{5} << hidden("154 953-4");
+    QTest::newRow("an evn's digit hidden")
+        << "91806 20 215-9" << QList<int>{5} << hidden("91 80 6120 215-9");
+    QTest::newRow("the first digit hidden before the line")
+        << "02 272-0" << QList<int>{0} << hidden("302 272-0");
+    QTest::newRow("the dash and check digit hidden after it")
+        << "103 245" << QList<int>{7} << hidden("103 245-7");
+    // The number's own blank is no gap: with a digit put in there, a blank would stand where
+    // the number has none.
+    QTest::newRow("the number's own blank") << "351 24 2-3" << QList<int>{3} << QStringList{};
+    QTest::newRow("no mast in front") << "351 24 2-3" << QList<int>{} << QStringList{};
+    QTest::newRow("a place that is no blank") << "351 24 2-3" << QList<int>{1} << QStringList{};
+    QTest::newRow("two gaps, two numbers as likely: neither")
+        << "12 345-6" << QList<int>{0, 2} << QStringList{};
+}
+
+// A row read whole with a mast in front of it, where the recogniser read a blank for what it
+// hides: the number never sure, at most one digit put in.
+void TestNumbersInLine::whereTheMastWasReadAsABlank() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, gaps);
+    QFETCH(QStringList, expected);
+    std::vector<std::size_t> places;
+    for (const int gap : gaps)
+        places.push_back(std::size_t(gap));
+    QStringList found;
+    for (const photo::LineNumber &n : photo::numbersAcrossBlanks(lineOf(text), places))
         found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
     QCOMPARE(found, expected);
 }

@@ -114,7 +114,9 @@ void TestPhotoReader::photosAsTaken_data() {
 // (2027: turned 29°, read only since its row is made even in perspective), a number beside the
 // DB logo (where a row over logo and plate once gave a wrong sure number) are read sure; with a
 // mast in front never a wrong sure number, and the number read across the mast, its hidden digit
-// the check digit's suggestion.
+// the check digit's suggestion: also where the row was read whole with a blank for the mast, a
+// thin one over a digit (0131, on a blue body as light as the grey mast) or one just before the
+// first digit (0167).
 void TestPhotoReader::photosAsTaken() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
