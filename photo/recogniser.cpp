@@ -75,26 +75,24 @@ constexpr double kObliqueShortest = 20;
 // A line's digits are read where they are at least this share of their row's height.
 constexpr float kSmallestInRow = 0.6f;
 
-// The photo in grey, its long side size pixels.
-cv::Mat greyOf(const QImage &photo, double size) {
-    const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
-    const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
-                       std::size_t(grey.bytesPerLine()));
+// The photo in grey (Grayscale8) or in colour (RGB888), its long side size pixels.
+cv::Mat scaledOf(const QImage &photo, QImage::Format format, double size) {
+    const QImage image = photo.convertToFormat(format);
+    const int type = format == QImage::Format_Grayscale8 ? CV_8UC1 : CV_8UC3;
+    const cv::Mat view(image.height(), image.width(), type, const_cast<uchar *>(image.constBits()),
+                       std::size_t(image.bytesPerLine()));
     cv::Mat out;
-    const double scale = size / std::max(grey.width(), grey.height());
+    const double scale = size / std::max(image.width(), image.height());
     cv::resize(view, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
     return out;
 }
 
-// The photo in colour, its long side size pixels.
+cv::Mat greyOf(const QImage &photo, double size) {
+    return scaledOf(photo, QImage::Format_Grayscale8, size);
+}
+
 cv::Mat colourOf(const QImage &photo, double size) {
-    const QImage rgb = photo.convertToFormat(QImage::Format_RGB888);
-    const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()),
-                       std::size_t(rgb.bytesPerLine()));
-    cv::Mat out;
-    const double scale = size / std::max(rgb.width(), rgb.height());
-    cv::resize(view, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
-    return out;
+    return scaledOf(photo, QImage::Format_RGB888, size);
 }
 
 // Where an image, grey or in colour, changes from left to right, as it does at a mast's edges.
