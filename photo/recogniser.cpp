@@ -72,6 +72,10 @@ constexpr double kGapToUsual = 2.5;
 // A row's perspective is fitted where its glyphs are this tall at least (pixels).
 constexpr double kObliqueShortest = 20;
 
+// At a pass's size, a photo narrower than this (a strip of one, a few pixels across there) holds
+// no row of characters, and its filters would not fit it.
+constexpr int kNarrowest = 12;
+
 // A line's digits are read where they are at least this share of their row's height.
 constexpr float kSmallestInRow = 0.6f;
 
@@ -949,7 +953,8 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         // their ink, where the smallest characters' outlines run together (a mast is then found
         // only by the gap it leaves).
         readRows(grey, 1.0, grey.rows / 6, found, stop);
-        if (std::none_of(found.begin(), found.end(), sure)) {
+        if (std::none_of(found.begin(), found.end(), sure) &&
+            std::min(grey.cols, grey.rows) >= kNarrowest) {
             const Edges none;
             readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop,
                        &none);
@@ -1009,6 +1014,8 @@ std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, 
 void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
                                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
                                    bool masts, const cv::Mat &colour) {
+    if (std::min(grey.cols, grey.rows) < kNarrowest)
+        return;
     Edges edges;
     std::vector<Glyph> glyphs = glyphsOf(grey, tallest, masts ? &edges.outlines : nullptr);
     if (masts)

@@ -65,6 +65,8 @@ private slots:
     void photosAsEditorsSaveThem_data();
     void photosAsEditorsSaveThem();
     void largePhotoDecodedSmaller();
+    void stripsHoldNoNumber_data();
+    void stripsHoldNoNumber();
     void photosOfAFolderByName();
     void stopEndsTheReading();
 
@@ -340,6 +342,27 @@ void TestPhotoReader::photosAsEditorsSaveThem() {
     QVERIFY(!image.hasAlphaChannel());
     QCOMPARE(image.depth(), 32);
     QCOMPARE(readsOf(m_reader.read(image)), QStringList{QStringLiteral("163 779-2\tsicher")});
+}
+
+void TestPhotoReader::stripsHoldNoNumber_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("12 × 6000") << QSize(12, 6000);
+    QTest::newRow("6000 × 12") << QSize(6000, 12);
+    QTest::newRow("13 × 7000") << QSize(13, 7000);
+    QTest::newRow("40 × 2400") << QSize(40, 2400);
+}
+
+// A strip, a few pixels across where the reader works on it smaller, is read: no number, and no
+// fault of the image library for a reason (an English assertion of OpenCV, the photo unread).
+void TestPhotoReader::stripsHoldNoNumber() {
+    QFETCH(QSize, size);
+    QImage strip(size, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    try {
+        QCOMPARE(readsOf(m_reader.read(strip)), QStringList{});
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
 }
 
 // A phone's photo of many megapixels is decoded smaller, and read the same.
