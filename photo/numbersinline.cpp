@@ -138,18 +138,11 @@ std::vector<LineNumber> numbersInLine(const LineRead &line) {
 
 namespace {
 
-// A DB number's or an EVN's digits (with "?" for unknown ones) in the number's form.
-std::string patternOf(const std::string &digits) {
-    if (digits.size() == 7)
-        return digits.substr(0, 3) + ' ' + digits.substr(3, 3) + '-' + digits.substr(6);
-    return digits.substr(0, 2) + ' ' + digits.substr(2, 2) + ' ' + digits.substr(4, 4) + ' ' +
-           digits.substr(8, 3) + '-' + digits.substr(11);
-}
-
-// The one valid number that the digits can be, if there is just one.
+// The one valid number that a DB number's or an EVN's digits (with "?" for unknown ones) can be,
+// if there is just one.
 std::optional<number::Number> onlyCompletion(const std::string &digits) {
     std::vector<number::Number> completions;
-    number::solve(patternOf(digits), [&](const number::Number &n) { completions.push_back(n); });
+    number::solve(digits, [&](const number::Number &n) { completions.push_back(n); });
     if (completions.size() != 1)
         return std::nullopt;
     return completions[0];
@@ -161,14 +154,12 @@ std::vector<std::pair<std::size_t, LineNumber>> acrossGap(const LineRead &left,
     // The digits on both sides, where the gap is among them, and before which digits a dash and
     // a blank were seen.
     std::string digits;
-    std::vector<float> confidence;
     std::vector<std::size_t> dashes, blanks;
     std::size_t gap = 0;
     for (const LineRead *side : {&left, &right}) {
         for (std::size_t i = 0; i < side->text.size(); ++i) {
             if (isDigit(side->text[i])) {
                 digits += side->text[i];
-                confidence.push_back(i < side->confidence.size() ? side->confidence[i] : 0);
             } else if (side->text[i] == '-') {
                 dashes.push_back(digits.size());
             } else if (side->text[i] == ' ' && i > 0 && i + 1 < side->text.size()) {

@@ -376,9 +376,6 @@ double slopeOf(const Stretch &s) {
     return std::clamp((last.centre.y - first.centre.y) / dx, -0.7, 0.7);
 }
 
-// The rows that run on behind something in front of them, a mast most often: two groups of
-// glyphs of one height on one line, the gap between them one or two characters wide, a
-// number's characters together. Where the gap is, is kept with the row.
 // Along a row, where it runs behind a mast: the row turned level, from and to.
 void setGap(Row &row, const std::vector<const Glyph *> &before,
             const std::vector<const Glyph *> &after) {
@@ -449,6 +446,10 @@ std::pair<int, int> mastAcross(const Stretch &s, const cv::Mat &outlines) {
     return masts[0];
 }
 
+// The rows that run on behind something in front of them, a mast most often: two groups of
+// glyphs of one height on one line, the gap between them one or two characters wide, a
+// number's characters together. Where the gap is, is kept with the row.
+// Also a row with a mast across it, found by the mast's edges in outlines.
 std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &groups,
                                 const cv::Mat &outlines) {
     std::vector<Stretch> stretches;
@@ -562,7 +563,6 @@ std::vector<Row> rowsOf(std::vector<Glyph> glyphs, std::vector<Row> *acrossGaps 
     return rows;
 }
 
-// The row turned level and scaled to kTextHeight, with a margin, dark text on light.
 // The transform that turns a row level and scales it to kTextHeight, with a margin: a turn
 // (an affine transform, 2 x 3), or for a row seen obliquely the perspective that makes its
 // height even (3 x 3); and the size of the row's image.
@@ -741,8 +741,18 @@ QRect placeOf(const Row &row, double scale) {
                  int(std::ceil(row.bounds.height / scale)));
 }
 
-bool sameNumber(const LineNumber &a, const LineNumber &b) {
-    return a.number == b.number;
+// A number read at place added to found, each number once: where it was read before, the read
+// that says more stays, a sure one before one not sure, one with a suggestion before one without
+// (a number read across a mast has the hidden digit's).
+void addRead(std::vector<PhotoNumber> &found, const QRect &place, const LineNumber &read) {
+    const auto known = std::find_if(found.begin(), found.end(), [&](const PhotoNumber &p) {
+        return p.read.number == read.number;
+    });
+    const auto rank = [](const LineNumber &n) { return n.sure ? 2 : n.suggestion ? 1 : 0; };
+    if (known == found.end())
+        found.push_back({place, read});
+    else if (rank(read) > rank(known->read))
+        *known = {place, read};
 }
 
 // What a pass knows of the photo's edges, to find what stands in front of a row (a mast): the
@@ -1058,14 +1068,8 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
                                      std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
                                      const Edges *edges) {
     const auto add = [&](const Row &row, const std::vector<LineNumber> &reads) {
-        for (const LineNumber &read : reads) {
-            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, read); };
-            const auto known = std::find_if(found.begin(), found.end(), same);
-            if (known == found.end())
-                found.push_back({placeOf(row, scale), read});
-            else if (!known->read.sure && read.sure)
-                *known = {placeOf(row, scale), read};
-        }
+        for (const LineNumber &read : reads)
+            addRead(found, placeOf(row, scale), read);
     };
     std::vector<Row> acrossGaps;
     std::vector<Unread> unread;
@@ -1099,15 +1103,12 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
     if (std::any_of(found.begin(), found.end(), known))
         return;
     for (const Unread &u : unread)
-        for (const LineNumber &n : numbersAcrossBlanks(u.line, u.gaps)) {
-            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, n); };
-            if (std::none_of(found.begin(), found.end(), same))
-                found.push_back({placeOf(u.row, scale), n});
-        }
+        for (const LineNumber &n : numbersAcrossBlanks(u.line, u.gaps))
+            addRead(found, placeOf(u.row, scale), n);
 }
 
 // Where no number was read sure: the rows that run on behind something in front of them, their
-// numbers never sure, each added where not yet found.
+// numbers never sure.
 void TesseractRecogniser::readAcrossGaps(const cv::Mat &grey, double scale,
                                          const std::vector<Row> &rows,
                                          std::vector<PhotoNumber> &found,
@@ -1117,15 +1118,8 @@ void TesseractRecogniser::readAcrossGaps(const cv::Mat &grey, double scale,
     for (const Row &row : rows) {
         if (stop && stop->load())
             break;
-        for (const LineNumber &n : readAcrossGap(grey, row)) {
-            // Read before, but with no suggestion: the one read across the mast has it.
-            const auto same = [&](const PhotoNumber &p) { return sameNumber(p.read, n); };
-            const auto known = std::find_if(found.begin(), found.end(), same);
-            if (known == found.end())
-                found.push_back({placeOf(row, scale), n});
-            else if (!known->read.suggestion)
-                *known = {placeOf(row, scale), n};
-        }
+        for (const LineNumber &n : readAcrossGap(grey, row))
+            addRead(found, placeOf(row, scale), n);
     }
 }
 

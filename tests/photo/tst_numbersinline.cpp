@@ -19,6 +19,24 @@ private slots:
     void whereTheMastWasReadAsABlank();
 };
 
+namespace {
+
+// A line read with every character's confidence 90, its heights not known.
+photo::LineRead lineOf(const QString &text) {
+    return photo::LineRead{
+        text.toStdString(), std::vector<float>(std::size_t(text.size()), 90), {}};
+}
+
+// Each number as the reader reports it: "number<TAB>verdict".
+QStringList textsOf(const std::vector<photo::LineNumber> &numbers) {
+    QStringList texts;
+    for (const photo::LineNumber &n : numbers)
+        texts << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
+    return texts;
+}
+
+} // namespace
+
 void TestNumbersInLine::reads_data() {
     QTest::addColumn<QString>("text");
     // The character the recogniser was least certain of (all others 90), or -1.
@@ -62,13 +80,10 @@ void TestNumbersInLine::reads() {
     QFETCH(QString, text);
     QFETCH(int, doubtful);
     QFETCH(QStringList, expected);
-    photo::LineRead line{text.toStdString(), std::vector<float>(std::size_t(text.size()), 90), {}};
+    photo::LineRead line = lineOf(text);
     if (doubtful >= 0)
         line.confidence[std::size_t(doubtful)] = 20;
-    QStringList found;
-    for (const photo::LineNumber &n : photo::numbersInLine(line))
-        found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
-    QCOMPARE(found, expected);
+    QCOMPARE(textsOf(photo::numbersInLine(line)), expected);
 }
 
 void TestNumbersInLine::digitsMustFillTheirRow_data() {
@@ -111,18 +126,10 @@ void TestNumbersInLine::digitsMustFillTheirRow() {
                          std::vector<float>(std::size_t(text.size()), height)};
     if (odd >= 0)
         line.height[std::size_t(odd)] = oddHeight;
-    QStringList found;
-    for (const photo::LineNumber &n : photo::numbersInLine(line))
-        found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
-    QCOMPARE(found, QStringList{expected});
+    QCOMPARE(textsOf(photo::numbersInLine(line)), QStringList{expected});
 }
 
 namespace {
-
-photo::LineRead lineOf(const QString &text) {
-    return photo::LineRead{
-        text.toStdString(), std::vector<float>(std::size_t(text.size()), 90), {}};
-}
 
 QStringList hidden(const QString &n) {
     return QStringList{n + "\tunsicher: eine Ziffer verdeckt, vielleicht " + n};
@@ -173,10 +180,7 @@ void TestNumbersInLine::acrossAMast() {
     QFETCH(QString, left);
     QFETCH(QString, right);
     QFETCH(QStringList, expected);
-    QStringList found;
-    for (const photo::LineNumber &n : photo::numbersAcrossGap(lineOf(left), lineOf(right)))
-        found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
-    QCOMPARE(found, expected);
+    QCOMPARE(textsOf(photo::numbersAcrossGap(lineOf(left), lineOf(right))), expected);
 }
 
 void TestNumbersInLine::whereTheMastWasReadAsABlank_data() {
@@ -214,10 +218,7 @@ void TestNumbersInLine::whereTheMastWasReadAsABlank() {
     std::vector<std::size_t> places;
     for (const int gap : gaps)
         places.push_back(std::size_t(gap));
-    QStringList found;
-    for (const photo::LineNumber &n : photo::numbersAcrossBlanks(lineOf(text), places))
-        found << QString::fromStdString(number::format(n.number) + '\t' + photo::verdictText(n));
-    QCOMPARE(found, expected);
+    QCOMPARE(textsOf(photo::numbersAcrossBlanks(lineOf(text), places)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNumbersInLine)
