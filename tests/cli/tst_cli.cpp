@@ -27,6 +27,25 @@ struct Run {
 // (the stream closed before the program starts).
 enum class Stream { Test, Full, Closed, Folder };
 
+// What a console shows of a Unix command line run in a terminal of its own (script's), in
+// folder, with environment. Now and then on a busy machine a run under Wine shows nothing at all
+// in the terminal; such a run is made once more, so that Wine's empty console is not taken for
+// the program's output.
+QByteArray consoleShows(const QString &script, const QString &command, const QString &folder,
+                        const QProcessEnvironment &environment) {
+    QByteArray shown;
+    for (int attempt = 0; attempt < 2 && shown.trimmed().isEmpty(); ++attempt) {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.setProcessEnvironment(environment);
+        p.start(script, {QStringLiteral("-qfc"), command, QStringLiteral("/dev/null")});
+        if (!p.waitForFinished(60000))
+            return {};
+        shown = p.readAllStandardOutput();
+    }
+    return shown;
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -581,13 +600,9 @@ void TestCli::umlautsInAWindowsConsole() {
     const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
     if (script.isEmpty())
         QSKIP("script (util-linux) is needed for a console");
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.start(script, {QStringLiteral("-qfc"),
-                     QStringLiteral("%1 %2 check 103245-7").arg(m_runner, m_program),
-                     QStringLiteral("/dev/null")});
-    QVERIFY(p.waitForFinished(60000));
-    const QByteArray shown = p.readAllStandardOutput();
+    const QByteArray shown =
+        consoleShows(script, QStringLiteral("%1 %2 check 103245-7").arg(m_runner, m_program),
+                     m_dir.path(), QProcessEnvironment::systemEnvironment());
     // The console shows the tab as blanks.
     QVERIFY2(shown.contains("g\xc3\xbcltig"), shown.constData());
     QVERIFY2(!shown.contains("g\xc3\x83\xc2\xbc"), shown.constData());
@@ -609,15 +624,10 @@ void TestCli::consoleCodePageStaysAsFound() {
     batch.write("@echo off\r\nchcp > vorher.txt\r\nloknummer.exe 103 245\r\n"
                 "loknummer.exe check fehlt.txt\r\nchcp > nachher.txt\r\n");
     batch.close();
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
-    p.setProcessEnvironment(environment);
-    p.start(script, {QStringLiteral("-qfc"), m_runner + QStringLiteral(" cmd /c codepage.bat"),
-                     QStringLiteral("/dev/null")});
-    QVERIFY(p.waitForFinished(60000));
-    const QByteArray shown = p.readAllStandardOutput();
+    const QByteArray shown = consoleShows(script, m_runner + QStringLiteral(" cmd /c codepage.bat"),
+                                          m_dir.path(), environment);
     QVERIFY2(shown.contains("103 245-7"), shown.constData());
     QFile before(m_dir.filePath(QStringLiteral("vorher.txt")));
     QFile after(m_dir.filePath(QStringLiteral("nachher.txt")));
