@@ -6,7 +6,7 @@ source "$(dirname "$0")/scripts/setup.sh"
 need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xdotool x11-utils cups cups-client cups-bsd \
     printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse \
     man-db lintian desktop-file-utils appstream mandoc groff libglib2.0-bin dpkg-dev debootstrap \
-    dbus-x11 dbus-bin dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 \
+    dbus-x11 dbus-bin dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 libnss-wrapper \
     "${WINDOWS_PACKAGES[@]}"
 need_german_locale
 need_font_sets "$ROOT/build-fonts"

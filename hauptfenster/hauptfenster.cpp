@@ -53,6 +53,8 @@ const QColor kFieldComplete(0x00, 0x80, 0x00);
 // The date and time with the widest digits, for the room the status panels need.
 const QDate kWidestDate(2028, 12, 28);
 const QTime kWidestTime(20, 58, 58);
+// The widest count the panel is laid out for: six digits, as a list of every DB number but one.
+constexpr qsizetype kWidestCount = 999999;
 
 // The locale's long time format without its time-zone part, which the status panel has no room
 // for: hours, minutes and seconds in the locale's order and separators.
@@ -259,7 +261,8 @@ void TForm1::fitToFont() {
     ui->StatusPanel0->setText(QStringLiteral("User: ") + user);
     ui->StatusPanel1->setText(locale.toString(kWidestDate, QLocale::ShortFormat));
     ui->StatusPanel2->setText(timeWithSeconds(locale, kWidestTime));
-    UpdateCountPanel(CountChange::Cleared);
+    // The count's widest text: its undo after "Leeren", which names the count too.
+    UpdateCountPanel(CountChange::ClearTakenBack, kWidestCount);
     m_fitting = true;
     const QPair<QString, QString> result{QStringLiteral("Label3"), QStringLiteral("Shape1")};
     gui::fitForm(this, [this](double) { arrangeTexts(); }, {result}, {result});
@@ -341,7 +344,10 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::UpdateCountPanel(CountChange change) {
-    const qsizetype n = m_model->list().size();
+    UpdateCountPanel(change, m_model->list().size());
+}
+
+void TForm1::UpdateCountPanel(CountChange change, qsizetype n) {
     const QString count =
         QString::number(n) + (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
                                      : QStringLiteral(" gespeicherte Loknummern"));

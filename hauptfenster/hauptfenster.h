@@ -62,6 +62,8 @@ private:
     // its undo the number, saying that the clear was taken back.
     enum class CountChange { Stored, Cleared, ClearTakenBack };
     void UpdateCountPanel(CountChange change = CountChange::Stored);
+    // The same for a list of n entries.
+    void UpdateCountPanel(CountChange change, qsizetype n);
     void Button1Click();
 
     void Edit1Change();

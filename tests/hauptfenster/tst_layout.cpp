@@ -4,7 +4,9 @@
 #include "controls.h"
 #include "hauptfenster.h"
 #include "modalrecorder.h"
+#include "numberlines.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -111,6 +113,8 @@ private slots:
     void textsWholeWithEveryFontSet_data();
     void textsWholeWithEveryFontSet();
     void windowsFitTheScreen();
+    void undoOfClearWhole_data() { textsWholeAtEveryFont_data(); }
+    void undoOfClearWhole();
     void resultInsideItsField_data();
     void resultInsideItsField();
     void statusPanelsInEveryLocale_data();
@@ -260,6 +264,32 @@ void TestLayout::textsWholeWithEveryFontSet() {
 // On any screen, a small one too (its own CTest entry: 1280 × 720 at 192 dpi), each window is
 // inside the screen's available area with its title bar, smaller where it would not fit, and
 // its texts whole.
+// The count panel's widest text, after "Leeren" and its undo, whole beside the user's name at
+// every font; with the longest name a Windows account has, in a CTest entry of its own.
+void TestLayout::undoOfClearWhole() {
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+    QApplication::setFont(QFont(family, points));
+    QTemporaryDir dir;
+    QFile history(dir.filePath(QStringLiteral("Statistik.log")));
+    QVERIFY(history.open(QIODevice::WriteOnly));
+    history.write(support::numberLines(15, 1000));
+    history.close();
+    ModalRecorder modal;
+    TForm1 main{HistoryFile(history.fileName())};
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTest::mouseClick(control<QPushButton>(&main, "Button3"), Qt::LeftButton);
+    control<QAction>(&main, "MenuItem6")->trigger();
+    QVERIFY2(modal.boxes.isEmpty(), qPrintable(modal.texts().join(u'|')));
+    QCOMPARE(control<QLabel>(&main, "StatusPanel3")->text(),
+             QStringLiteral("Leeren rückgängig: 15 gespeicherte Loknummern"));
+    const QStringList faults =
+        faultsOf(&main, {QStringLiteral("Label3"), QStringLiteral("Shape1")});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+}
+
 void TestLayout::windowsFitTheScreen() {
     Windows windows;
     windows.open();
