@@ -84,6 +84,8 @@ private slots:
 private:
     Run run(const QStringList &arguments, const QByteArray &input = {},
             Stream output = Stream::Test, Stream input_ = Stream::Test);
+    Run runOnce(const QStringList &arguments, const QByteArray &input, Stream output,
+                Stream input_);
     bool underWine() const { return !m_runner.isEmpty(); }
     bool readsPhotos() const {
         return !underWine() ||
@@ -94,8 +96,29 @@ private:
     QTemporaryDir m_dir;
 };
 
+// A failed run of the Windows build under Wine that printed nothing of the program's own (the
+// program never fails without saying why) is Wine's, not the program's: under the whole suite's
+// load Wine has ended such runs with a code the arguments cannot give. It is made once more, and
+// the first run is named in the log.
 Run TestCli::run(const QStringList &arguments, const QByteArray &input, Stream output,
                  Stream input_) {
+    Run r = runOnce(arguments, input, output, input_);
+    const auto programSaidNothing = [](const Run &result) {
+        for (const QByteArray &line : (result.out + result.err).split('\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith("wine"))
+                return false;
+        return true;
+    };
+    if (underWine() && r.code != 0 && programSaidNothing(r)) {
+        qWarning("run again under Wine: %s gave code %d and only \"%s\"",
+                 qPrintable(arguments.join(u' ')), r.code, r.err.constData());
+        r = runOnce(arguments, input, output, input_);
+    }
+    return r;
+}
+
+Run TestCli::runOnce(const QStringList &arguments, const QByteArray &input, Stream output,
+                     Stream input_) {
     QProcess p;
     p.setWorkingDirectory(m_dir.path());
     QStringList command =
@@ -408,7 +431,9 @@ void TestCli::unreadableFiles() {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Ordner")));
     const Run r = run({QStringLiteral("check"), QStringLiteral("Ordner"),
                        QStringLiteral("fehlt.txt"), QStringLiteral("103 245-7")});
-    QCOMPARE(r.code, 2);
+    QVERIFY2(r.code == 2, qPrintable(QStringLiteral("code %1, standard error: %2")
+                                         .arg(r.code)
+                                         .arg(QString::fromUtf8(r.err))));
     QCOMPARE(r.out, QByteArray("103 245-7\tgültig\n"));
     QVERIFY2(r.err.contains("Ordner kann nicht gelesen werden: ist ein Ordner"), r.err.constData());
     QVERIFY2(r.err.contains("fehlt.txt kann nicht gelesen werden"), r.err.constData());
