@@ -261,9 +261,6 @@ void TestLayout::textsWholeWithEveryFontSet() {
     }
 }
 
-// On any screen, a small one too (its own CTest entry: 1280 × 720 at 192 dpi), each window is
-// inside the screen's available area with its title bar, smaller where it would not fit, and
-// its texts whole.
 // The count panel's widest text, after "Leeren" and its undo, whole beside the user's name at
 // every font; with the longest name a Windows account has, in a CTest entry of its own.
 void TestLayout::undoOfClearWhole() {
@@ -290,6 +287,9 @@ void TestLayout::undoOfClearWhole() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }
 
+// On any screen, a small one too (its own CTest entry: 1280 × 720 at 192 dpi), each window is
+// inside the screen's available area with its title bar, smaller where it would not fit, and
+// its texts whole.
 void TestLayout::windowsFitTheScreen() {
     Windows windows;
     windows.open();

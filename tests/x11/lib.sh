@@ -49,8 +49,14 @@ start_x() {
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
     # A German keyboard, as the program's users have. xdotool types a character that the
     # keyboard lacks (the "ä" of a file name) on a key it maps to it for the moment; a program
-    # that reads the map after it has been put back gets another character, or none.
-    setxkbmap -layout de || fail "setxkbmap could not set a German keyboard"
+    # that reads the map after it has been put back gets another character, or none. And the
+    # backslash of a Windows path gets a key of its own, the "<>" key, unshifted (ß keeps its key
+    # without it): under load, Wine loses the AltGr that xdotool presses for it, and every
+    # backslash came out as "ß". Loaded before any program starts, so no key is remapped while
+    # one reads the keyboard.
+    setxkbmap -layout de -print |
+        sed 's|\(xkb_symbols *{ *include "[^"]*"\)|\1 replace key <AE11> { [ ssharp, question ] }; replace key <LSGT> { [ backslash, bar ] };|' |
+        xkbcomp -w 0 - "$DISPLAY" || fail "xkbcomp could not load a German keyboard"
     export QT_QPA_PLATFORM=xcb
 }
 

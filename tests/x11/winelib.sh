@@ -4,13 +4,6 @@ wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || fail "Wine is not installed (./test.sh installs it)"
 [ -f "$BIN/loknumerator.exe" ] || fail "$BIN/loknumerator.exe is missing (./test.sh builds it)"
 start_x
-# Under load, Wine loses the AltGr that xdotool presses for a backslash on the German keyboard
-# (every backslash of a path came out as "ß"): the backslash gets a key of its own, the "<>" key,
-# unshifted, and ß keeps its key without it. Loaded before Wine starts, so no key is remapped
-# while a Windows program reads the keyboard.
-setxkbmap -layout de -print |
-    sed 's|\(xkb_symbols *{ *include "[^"]*"\)|\1 replace key <AE11> { [ ssharp, question ] }; replace key <LSGT> { [ backslash, bar ] };|' |
-    xkbcomp -w 0 - "$DISPLAY" || fail "xkbcomp could not load the keyboard for Windows paths"
 export WINEPREFIX="$WORK/prefix" WINEDEBUG=-all LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
 # Windows' dialog font, Tahoma, from Wine's own fonts, which this Wine finds through fontconfig
 # only. Without it the window falls back to a font with CFF outlines, which Wine's PostScript
