@@ -19,17 +19,29 @@ build_package
 "$ROOT/scripts/pdf-printer.sh"
 # Every tree is built now, so a test that misses one fails rather than being skipped.
 export LOK_EVERY_TREE_BUILT=1
+# drop_wine_prefix TREE: the Wine prefix that the suite of TREE ran in (about 700 MB), gone once
+# the suite passed; the next run makes it again.
+drop_wine_prefix() {
+    local prefix="$ROOT/$1/tests/wineprefix"
+    [ -d "$prefix" ] || return 0
+    WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+}
+
 # Arguments go to this run of ctest: ./test.sh -LE network skips what downloads.
 (cd "$ROOT" && ctest --preset default -j "$(nproc)" "$@")
+drop_wine_prefix build
 
 # The suites built for Windows, under Wine.
 echo "Windows build under Wine (build-windows-gui):"
 (cd "$ROOT" && ctest --preset windows-gui -j "$(nproc)")
+drop_wine_prefix build-windows-gui
 
 # The same suite on a build with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 echo "Sanitizer build (build-asan):"
 build_preset asan -DLOKNUMERATOR_WERROR=$werror >/dev/null
 (cd "$ROOT" && ctest --preset asan -j "$(nproc)")
+drop_wine_prefix build-asan
 
 # Each fuzz target from its seeds: 30 s under CI, 10 s otherwise.
 seconds=10

@@ -93,7 +93,9 @@ ocr_windows() {
     echo "$cache/ocr"
 }
 
-# Installs those of the named Debian packages that are missing, through sudo when not root.
+# Installs those of the named Debian packages that are missing, through sudo when not root. The
+# packages it downloads are removed once installed, as apt does (apt-get keeps them): on a fresh
+# machine they take hundreds of megabytes beside the build trees.
 need_packages() {
     local missing=() p
     for p in "$@"; do
@@ -104,7 +106,8 @@ need_packages() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        -o APT::Keep-Downloaded-Packages=false "${missing[@]}" >/dev/null
 }
 
 # The German locale, with the C library's German messages, that the tests run in: the system's

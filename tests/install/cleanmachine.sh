@@ -16,21 +16,30 @@ photo="$(dirname "$0")/../support/photos/images/0000-clear.jpg"
 # What is mounted into the roots, unmounted again whatever happens; a root whose mounts do not
 # go is left alone rather than removed with what is mounted into it.
 MOUNTS=()
-unmount_all() {
-    local i pid
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    # And whatever a program started inside a root (a bus, say).
+# unmount_under DIR: whatever runs inside DIR ended (a bus a program started, say), and what is
+# mounted under DIR unmounted; fails where a mount stays.
+unmount_under() {
+    local dir=$1 i pid kept=()
     for pid in /proc/[0-9]*; do
-        case $(readlink "$pid/root" 2>/dev/null) in "$WORK"/*) kill "${pid#/proc/}" 2>/dev/null || true ;; esac
+        case $(readlink "$pid/root" 2>/dev/null) in "$dir"/*) kill "${pid#/proc/}" 2>/dev/null || true ;; esac
     done
-    wait 2>/dev/null || true
     for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do
-        umount "${MOUNTS[i]}" 2>/dev/null || umount -l "${MOUNTS[i]}" 2>/dev/null || true
+        case ${MOUNTS[i]} in
+        "$dir"/*) umount "${MOUNTS[i]}" 2>/dev/null || umount -l "${MOUNTS[i]}" 2>/dev/null || true ;;
+        *) kept=("${MOUNTS[i]}" "${kept[@]}") ;;
+        esac
     done
-    if grep -qF " $WORK/" /proc/mounts; then
-        echo "still mounted, $WORK kept: $(grep -F " $WORK/" /proc/mounts)" >&2
-        WORK=/nonexistent
+    MOUNTS=("${kept[@]}")
+    if grep -qF " $dir/" /proc/mounts; then
+        echo "still mounted: $(grep -F " $dir/" /proc/mounts)" >&2
+        return 1
     fi
+}
+unmount_all() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    unmount_under "$WORK" || { echo "$WORK kept" >&2; WORK=/nonexistent; }
 }
 trap 'unmount_all; cleanup' EXIT
 bind() {
@@ -55,7 +64,15 @@ mirror=$(awk '$1 == "URIs:" { print $2; exit }' /etc/apt/sources.list.d/debian.s
         chroot "$base" useradd -m -u 1000 -s /bin/bash lok
         touch "$base/.complete"
     fi
+    # debootstrap leaves the packages it installed in the root's cache: not copied into each root.
+    rm -f "$base"/var/cache/apt/archives/*.deb
 ) 9>"$cache/debian12-minbase.lock" || fail "debootstrap failed"
+
+# drop_root NAME: root NAME gone, so that the roots take the room of one at a time.
+drop_root() {
+    unmount_under "$WORK/$1" || fail "$1 could not be unmounted"
+    rm -rf "${WORK:?}/$1"
+}
 
 # new_root NAME: a copy of the minimal root in $WORK/NAME, with /proc, the X server's socket and
 # the shared cache of downloaded packages mounted, and the package lists brought up to date.
@@ -116,6 +133,7 @@ cp "$deb" "$WORK/package/tmp/"
 in_root package apt install -y "${keep[@]}" "/tmp/$(basename "$deb")" >>"$WORK/package.log" 2>&1 ||
     fail "apt install of the package: $(tail -5 "$WORK/package.log")"
 try_programs package loknumerator loknummer /home/lok/.local/share/Loknumerator/Statistik.log
+drop_root package
 
 # The portable folder, with exactly the packages the README lists for it.
 packages=$(readme_packages)
