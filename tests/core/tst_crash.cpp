@@ -99,20 +99,26 @@ void TestCrash::killDuringRewrite() {
 
 void TestCrash::killDuringExport() {
     QTemporaryDir dir;
-    for (int kill = 0; kill < 200; ++kill)
-        startAndKill({QStringLiteral("export"), dir.path()}, 250);
+    const QDir folder(dir.path());
     int complete = 0;
     int leftovers = 0;
-    const QDir folder(dir.path());
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (name.startsWith(u'.')) {
-            ++leftovers;
-            continue;
+    for (int kill = 0; kill < 200; ++kill) {
+        startAndKill({QStringLiteral("export"), dir.path()}, 250);
+        // What each copy left is judged and removed before the next starts: the 200 copies
+        // write some 500 complete exports of 11 MB, which kept to the end would fill gigabytes.
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            const QString path = folder.filePath(name);
+            if (name.startsWith(u'.')) {
+                ++leftovers;
+            } else {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QVERIFY2(f.readAll() == m_first,
+                         qPrintable(name + QStringLiteral(" is incomplete")));
+                ++complete;
+            }
+            QVERIFY(QFile::remove(path));
         }
-        QFile f(folder.filePath(name));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY2(f.readAll() == m_first, qPrintable(name + QStringLiteral(" is incomplete")));
-        ++complete;
     }
     qInfo("200 kills during exports: %d complete export files, no incomplete one; %d hidden "
           "temporary files left",
