@@ -105,7 +105,8 @@ void TestCrash::killDuringExport() {
     for (int kill = 0; kill < 200; ++kill) {
         startAndKill({QStringLiteral("export"), dir.path()}, 250);
         // What each copy left is judged and removed before the next starts: the 200 copies
-        // write some 500 complete exports of 11 MB, which kept to the end would fill gigabytes.
+        // write hundreds of complete exports of 11 MB, which kept to the end would fill
+        // gigabytes.
         for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
             const QString path = folder.filePath(name);
             if (name.startsWith(u'.')) {
