@@ -111,7 +111,13 @@ std::string printable(std::string_view text) {
         // Control characters, C1 ones too (U+009B begins a terminal's escape sequence), go as
         // their bytes.
         const bool valid = length > 0 && (c >= 0x20 || c == '\t') && (c < 0x7F || c > 0x9F);
-        if (valid) {
+        if (valid && number::isDirectionControl(c)) {
+            // Valid, but it would turn the text after it around: as its code.
+            char escaped[7];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", unsigned(c));
+            out += escaped;
+            i += length;
+        } else if (valid) {
             out.append(text.substr(i, length));
             i += length;
         } else {

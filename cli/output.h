@@ -43,7 +43,8 @@ void fail(const std::string &message);
 // message and kUsage.
 int runToTheEnd(const std::function<int()> &work);
 
-// Text for the terminal: valid UTF-8 as it is, any other byte as \xNN.
+// Text for the terminal: valid UTF-8 as it is, but for a direction control (isDirectionControl
+// in utf8.h) as \u202E; control characters and any other byte as \xNN.
 std::string printable(std::string_view text);
 
 } // namespace cli

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "errortexts.h"
 #include "textfile.h"
+#include "utf8.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -423,5 +424,17 @@ QString HistoryList::entryText(QByteArrayView bytes) {
 QString HistoryList::entryText(QByteArrayView bytes, qsizetype maxBytes) {
     std::string scratch;
     const std::string_view line = text::lineText(stringView(bytes), scratch, std::size_t(maxBytes));
+    return QString::fromUtf8(line.data(), qsizetype(line.size()));
+}
+
+QString HistoryList::shownText(QByteArrayView bytes) {
+    return shownText(bytes, bytes.size());
+}
+
+QString HistoryList::shownText(QByteArrayView bytes, qsizetype maxBytes) {
+    std::string scratch;
+    std::string marked;
+    const std::string_view line = number::withDirectionControlsShown(
+        text::lineText(stringView(bytes), scratch, std::size_t(maxBytes)), marked);
     return QString::fromUtf8(line.data(), qsizetype(line.size()));
 }

@@ -41,6 +41,12 @@ public:
     // The text of at most the first maxBytes bytes of an entry, cut between two characters;
     // the encoding is that of the whole entry.
     static QString entryText(QByteArrayView bytes, qsizetype maxBytes);
+    // An entry as the list and its printout show it: its text with every invisible character
+    // that turns the direction of the text around it written as its code, "<U+202E>"
+    // (number::withDirectionControlsShown), so that no line looks like another. Only what is
+    // shown: the order, copying, the web search and the file keep the characters themselves.
+    static QString shownText(QByteArrayView bytes);
+    static QString shownText(QByteArrayView bytes, qsizetype maxBytes);
     QList<QByteArray> entries() const;
 
     // Adds the bytes of one line, without a line break, at the end.

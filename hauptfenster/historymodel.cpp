@@ -32,9 +32,10 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const {
         return {};
     // A hand-edited line may be megabytes long; laying out all of it would stall the list for
     // seconds, and the list shows only its start anyway. The entry itself stays whole, and the
-    // cut falls between two characters.
+    // cut falls between two characters. A screen reader is told the row as it is shown, direction
+    // controls as their codes too.
     const QByteArrayView bytes = m_list.bytes(index.row());
     if (bytes.size() <= kShownBytes)
-        return HistoryList::entryText(bytes);
-    return HistoryList::entryText(bytes, kShownBytes) + u'…';
+        return HistoryList::shownText(bytes);
+    return HistoryList::shownText(bytes, kShownBytes) + u'…';
 }

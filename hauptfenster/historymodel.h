@@ -7,7 +7,7 @@
 #include <QAbstractListModel>
 
 // Shows the entries of one HistoryList, decoded when a row is drawn, so a list of a million
-// entries costs no item objects.
+// entries costs no item objects; direction controls as their codes (HistoryList::shownText).
 class HistoryModel : public QAbstractListModel {
     Q_OBJECT
 

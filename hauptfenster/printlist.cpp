@@ -47,7 +47,7 @@ void PrintList(const HistoryList &list, const QFont &font) {
                 throw SystemError(systemText::printFailed(info.printerName()));
             y = kTop;
         }
-        painter.drawText(QPoint(5, y + metrics.ascent()), list.text(i));
+        painter.drawText(QPoint(5, y + metrics.ascent()), HistoryList::shownText(list.bytes(i)));
         y += h + 5;
     }
     abortJob.dismiss();

@@ -1,6 +1,8 @@
 // UTF-8 in standard C++: the one decoder of the number model and the command line.
 #include "utf8.h"
 
+#include <cstdio>
+
 namespace number {
 
 std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t *code) {
@@ -22,6 +24,36 @@ std::size_t utf8Sequence(std::string_view text, std::size_t at, char32_t *code) 
     if (code)
         *code = value;
     return length;
+}
+
+bool isDirectionControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string_view withDirectionControlsShown(std::string_view text, std::string &shown) {
+    constexpr char kLead = '\xE2';
+    shown.clear();
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(kLead); at != std::string_view::npos;
+         at = text.find(kLead, at)) {
+        char32_t c = 0;
+        const std::size_t length = utf8Sequence(text, at, &c);
+        if (length == 0 || !isDirectionControl(c)) {
+            ++at;
+            continue;
+        }
+        shown.append(text.substr(copied, at - copied));
+        char code[9];
+        std::snprintf(code, sizeof code, "<U+%04X>", unsigned(c));
+        shown += code;
+        at += length;
+        copied = at;
+    }
+    if (copied == 0)
+        return text;
+    shown.append(text.substr(copied));
+    return shown;
 }
 
 } // namespace number

@@ -66,6 +66,8 @@ private slots:
     void longLinesAreCountedNotHeld();
     void sameLinesAsTheWindow_data();
     void sameLinesAsTheWindow();
+    void inputThatCouldDisguiseItselfIsEscaped_data();
+    void inputThatCouldDisguiseItselfIsEscaped();
     void numberBeforeFileOfTheSameName();
     void germanThroughout_data();
     void germanThroughout();
@@ -565,6 +567,99 @@ void TestCli::sameLinesAsTheWindow() {
         line.replace(QStringLiteral("\\xC2\\x81"), QString(QChar(0x81)))
             .replace(QStringLiteral("\\x1A"), QStringLiteral("\x1a"));
     QCOMPARE(reported, entries);
+}
+
+// Wherever a command repeats what it was given (a line, an argument, a file's name), a character
+// that turns the text after it around is written as its code and a control character as its
+// bytes: a line cannot pass for a number it is not, nor rewrite the terminal.
+void TestCli::inputThatCouldDisguiseItselfIsEscaped_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    const QStringList fromInput{QStringLiteral("check"), QStringLiteral("-")};
+    for (const char *code :
+         {"200E", "200F", "202A", "202B", "202C", "202D", "202E", "2066", "2067", "2068", "2069"}) {
+        const QByteArray character =
+            QString(QChar(QString::fromLatin1(code).toUShort(nullptr, 16))).toUtf8();
+        const QByteArray escaped = "\\u" + QByteArray(code);
+        QTest::addRow("U+%s before a number turned around", code)
+            << fromInput << character + "7-542 301\n"
+            << escaped + "7-542 301\tkeine Loknummer: \"" + escaped +
+                   "\" an Stelle 1 ist keine Ziffer\n"
+            << QByteArray("1 keine Loknummer");
+    }
+    QTest::newRow("after a number, as an argument")
+        << QStringList{"check", QString::fromUtf8("103 245-7\u200E")} << QByteArray()
+        << QByteArray("103 245-7\\u200E\tkeine Loknummer: \"\\u200E\" an Stelle 10 ist keine "
+                      "Ziffer\n")
+        << QByteArray();
+    QTest::newRow("around a group, beside a right number")
+        << fromInput
+        << QByteArray("103 \xe2\x81\xa7"
+                      "245\xe2\x81\xa9-7\n103 245-7\n")
+        << QByteArray("103 \\u2067245\\u2069-7\tkeine Loknummer: \"\\u2067\" an Stelle 5 ist "
+                      "keine Ziffer\n103 245-7\tgültig\n")
+        << QByteArray("2 geprüft: 1 gültig");
+    QTest::newRow("an escape sequence and a C1 control")
+        << fromInput
+        << QByteArray("\x1b[2J103 245-7\n\xc2\x9b"
+                      "1m\n")
+        << QByteArray("\\x1B[2J103 245-7\tkeine Loknummer: \"\\x1B\" an Stelle 1 ist keine "
+                      "Ziffer\n\\xC2\\x9B1m\tkeine Loknummer: \"\\xC2\\x9B\" an Stelle 1 ist "
+                      "keine Ziffer\n")
+        << QByteArray("2 keine Loknummer");
+    // The file \u202E103.txt holds 103 245-7.
+    const QString file = QString::fromUtf8("\u202E103.txt");
+    QTest::newRow("find names the files")
+        << QStringList{"find", file, file} << QByteArray()
+        << QByteArray("\\u202E103.txt:1\t103 245-7\tgültig\n\\u202E103.txt:1\t103 245-7\tgültig\n")
+        << QByteArray("2 gefunden");
+    QTest::newRow("find names a file it cannot read")
+        << QStringList{"find", QString::fromUtf8("\u202E\x1b"
+                                                 "fehlt.txt")}
+        << QByteArray() << QByteArray()
+        << QByteArray("\\u202E\\x1Bfehlt.txt kann nicht gelesen werden");
+    QTest::newRow("check names a file it cannot read")
+        << QStringList{"check", QString::fromUtf8("\u202E"
+                                                  "fehlt.txt")}
+        << QByteArray() << QByteArray() << QByteArray("\\u202Efehlt.txt kann nicht gelesen werden");
+    QTest::newRow("foto names a file that is no photo")
+        << QStringList{"foto", file} << QByteArray() << QByteArray()
+        << QByteArray("\\u202E103.txt kann nicht gelesen werden");
+    QTest::newRow("a value of an option")
+        << QStringList{"evn", "103 245-7", "--type",
+                       QString::fromUtf8("\u202E"
+                                         "42")}
+        << QByteArray() << QByteArray() << QByteArray("nicht \"\\u202E42\"");
+    QTest::newRow("an option that is none")
+        << QStringList{QString::fromUtf8("--\u202E"
+                                         "x")}
+        << QByteArray() << QByteArray() << QByteArray("nicht erwartet: --\\u202Ex");
+}
+
+void TestCli::inputThatCouldDisguiseItselfIsEscaped() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    if (arguments.first() == QLatin1String("foto") && !readsPhotos())
+        QSKIP("this loknummer.exe reads no photos");
+    QFile f(m_dir.filePath(QString::fromUtf8("\u202E103.txt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("103 245-7\n");
+    f.close();
+    const Run r = run(arguments, input);
+    QCOMPARE(r.out, out);
+    QVERIFY2(r.err.contains(err), r.err.constData());
+    // Nor anywhere else: no format character, no control character but the line's own tab and
+    // line break.
+    for (const QChar c : QString::fromUtf8(r.out + r.err))
+        QVERIFY2(c == u'\t' || c == u'\n' ||
+                     (c.category() != QChar::Other_Format && c.category() != QChar::Other_Control),
+                 qPrintable(QStringLiteral("U+%1 in %2")
+                                .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                .arg(QString::fromUtf8(r.out + r.err))));
 }
 
 // An argument that reads as a number is that number, even where a file has its name; -f reads

@@ -911,6 +911,15 @@ void TestHistory::oldHistoriesKeepEveryLine_data() {
         << QByteArray("218 001-6\r\n") + QByteArray(70000, '\0') << QStringLiteral("110 001-5")
         << QByteArray("110 001-5\r\n218 001-6\r\n")
         << QStringLiteral("110 001-5|218 001-6").split(u'|');
+    // The invisible characters that turn the text around them stay where they are, in a line
+    // that the window shows beside the number it looks like.
+    QTest::newRow("direction controls stay")
+        << QByteArray("\xe2\x80\xae"
+                      "7-542 301\r\n103 245-7\xe2\x80\x8e\r\n103 245-7\r\n")
+        << QStringLiteral("110 001-5")
+        << QByteArray("103 245-7\r\n103 245-7\xe2\x80\x8e\r\n110 001-5\r\n\xe2\x80\xae"
+                      "7-542 301\r\n")
+        << QString::fromUtf8("103 245-7|103 245-7\u200E|110 001-5|\u202E7-542 301").split(u'|');
     QTest::newRow("NUL bytes inside a line stay")
         << QByteArray("Lok\0\0A\r\n", 8) << QStringLiteral("110 001-5")
         << QByteArray("110 001-5\r\nLok\0\0A\r\n", 19)

@@ -7,6 +7,7 @@
 #include "openedurls.h"
 #include "translations.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -55,6 +56,8 @@ private slots:
     void searchAddressEncodesEntry_data();
     void searchAddressEncodesEntry();
     void longEntryIsCopiedAndSearchedWhole();
+    void directionControlsShownCopiedAsTheyAre_data();
+    void directionControlsShownCopiedAsTheyAre();
 
 private:
     void start(const QByteArray &history);
@@ -427,6 +430,68 @@ void TestListActions::longEntryIsCopiedAndSearchedWhole() {
     QCOMPARE(QGuiApplication::clipboard()->text(), entry);
     trigger("Button4");
     QCOMPARE(opened.urls, QStringList{TForm1::searchUrl(entry).toString(QUrl::FullyEncoded)});
+    QVERIFY(m_modal->boxes.isEmpty());
+}
+
+// A hand-written line with an invisible character that turns the text around it: the row shows
+// the character as its code, to the eye and to a screen reader, so that it cannot pass for the
+// number beside it ("\u202E7-542 301" looks like "103 245-7"); copy, web search and the file
+// keep the line as it is.
+void TestListActions::directionControlsShownCopiedAsTheyAre_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const auto add = [](const char *name, const QString &text, const QString &shown) {
+        QTest::newRow(name) << text.toUtf8() << text << shown;
+    };
+    for (const char *code :
+         {"200E", "200F", "202A", "202B", "202C", "202D", "202E", "2066", "2067", "2068", "2069"}) {
+        const QChar character(QString::fromLatin1(code).toUShort(nullptr, 16));
+        add(qPrintable(QStringLiteral("U+%1 before a number turned around").arg(code)),
+            character + QStringLiteral("7-542 301"), QStringLiteral("<U+%1>7-542 301").arg(code));
+    }
+    add("after the number", QString::fromUtf8("103 245-7\u200E"),
+        QStringLiteral("103 245-7<U+200E>"));
+    add("around a group", QString::fromUtf8("103 \u2067245\u2069-7"),
+        QStringLiteral("103 <U+2067>245<U+2069>-7"));
+    add("at the start of a line longer than a row shows",
+        QString::fromUtf8("\u202E") + QString(300, u'x'),
+        QStringLiteral("<U+202E>") + QString(253, u'x') + u'…');
+    // It ends in the bytes of U+202E, but it is no UTF-8 (its "ö" is one byte): Windows-1252,
+    // in which those bytes are letters.
+    QTest::newRow("Windows-1252, the bytes of U+202E")
+        << QByteArray("K\xf6ln \xe2\x80\xae") << QString::fromUtf8("Köln â€®")
+        << QString::fromUtf8("Köln â€®");
+}
+
+void TestListActions::directionControlsShownCopiedAsTheyAre() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    start("103 245-7\r\n" + line + "\r\n");
+    auto *list = control<QListView>("ListBox1");
+    QCOMPARE(rows(), 2);
+    QAccessibleTableInterface *cells =
+        QAccessible::queryAccessibleInterface(list)->tableInterface();
+    QVERIFY(cells);
+    QStringList rowTexts;
+    for (int row = 0; row < rows(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        rowTexts.append(index.data().toString());
+        QCOMPARE(index.data(Qt::AccessibleTextRole).toString(), rowTexts.last());
+        QCOMPARE(cells->cellAt(row, 0)->text(QAccessible::Name), rowTexts.last());
+    }
+    QVERIFY2(rowTexts.contains(QStringLiteral("103 245-7")) && rowTexts.contains(shown),
+             qPrintable(rowTexts.join(u'|')));
+
+    const support::OpenedUrls opened;
+    select(int(rowTexts.indexOf(shown)));
+    trigger("MenuItem5");
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    trigger("Button4");
+    QCOMPARE(opened.urls, QStringList{TForm1::searchUrl(text).toString(QUrl::FullyEncoded)});
+    QVERIFY2(("\n" + historyBytes()).contains("\n" + line + "\r\n"),
+             historyBytes().toHex(' ').constData());
     QVERIFY(m_modal->boxes.isEmpty());
 }
 

@@ -28,11 +28,13 @@ private slots:
     void fortyEntriesOnOnePage();
     void longListGoesOnOnNewPages();
     void noPrinterIsAClearError();
+    void directionControlsPrintedAsCodes();
 
 private:
     static QString pdfQueueMissing();
     static QString printToPdf(TForm1 *window);
     std::unique_ptr<TForm1> windowWith(const QTemporaryDir &dir, int entries);
+    std::unique_ptr<TForm1> windowWith(const QTemporaryDir &dir, const QByteArray &history);
 };
 
 namespace {
@@ -47,10 +49,15 @@ QString run(const QString &program, const QStringList &arguments) {
 } // namespace
 
 std::unique_ptr<TForm1> TestPrinting::windowWith(const QTemporaryDir &dir, int entries) {
+    return windowWith(dir, support::numberLines(entries, 12340));
+}
+
+std::unique_ptr<TForm1> TestPrinting::windowWith(const QTemporaryDir &dir,
+                                                 const QByteArray &history) {
     QFile f(dir.filePath(QStringLiteral("Statistik.log")));
     if (!f.open(QIODevice::WriteOnly))
         return nullptr;
-    f.write(support::numberLines(entries, 12340));
+    f.write(history);
     f.close();
     auto window = std::make_unique<TForm1>(HistoryFile(f.fileName()));
     window->show();
@@ -220,6 +227,63 @@ void TestPrinting::noPrinterIsAClearError() {
     QCOMPARE(modal.boxes.size(), 1);
     QCOMPARE(modal.boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(modal.boxes.first().text, gui::standardErrorText(systemText::noDefaultPrinter()));
+}
+
+// A line that U+202E turns around to look like the number above it is printed as the list shows
+// it, the character as its code: the printed line is as wide as that text, not as the number.
+// (The queue's PDF names glyphs, not characters, so the lines are measured, not read.)
+void TestPrinting::directionControlsPrintedAsCodes() {
+    if (const QString why = pdfQueueMissing(); !why.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(qPrintable(why));
+        QSKIP(qPrintable(why));
+    }
+    QTemporaryDir dir;
+    auto window = windowWith(dir, "103 245-7\r\n\xe2\x80\xae"
+                                  "7-542 301\r\n");
+    QVERIFY(window);
+    const QString pdf = printToPdf(window.get());
+    QVERIFY2(!pdf.isEmpty(), "no PDF arrived");
+
+    // Each line's extent, from the left of its first word to the right of its last; the words of
+    // one line differ in their tops by a fraction of a point, lines by a whole pitch.
+    const QString boxes =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\""));
+    struct Line {
+        double top;
+        double left;
+        double right;
+    };
+    std::vector<Line> lines;
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto match = m.next();
+        const Line w{match.captured(2).toDouble(), match.captured(1).toDouble(),
+                     match.captured(3).toDouble()};
+        const auto line = std::find_if(lines.begin(), lines.end(), [&w](const Line &l) {
+            return std::abs(l.top - w.top) < 3.0;
+        });
+        if (line == lines.end()) {
+            lines.push_back(w);
+        } else {
+            line->left = std::min(line->left, w.left);
+            line->right = std::max(line->right, w.right);
+        }
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const Line &a, const Line &b) { return a.top < b.top; });
+    QCOMPARE(int(lines.size()), 2);
+    const double printed = (lines[1].right - lines[1].left) / (lines[0].right - lines[0].left);
+
+    QPrinter reference(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const QFontMetrics metrics(window->font(), &reference);
+    const double expected = double(metrics.horizontalAdvance(QStringLiteral("<U+202E>7-542 301"))) /
+                            metrics.horizontalAdvance(QStringLiteral("103 245-7"));
+    QVERIFY2(std::abs(printed - expected) < 0.15 * expected,
+             qPrintable(QStringLiteral("printed %1 times as wide as the number, expected %2")
+                            .arg(printed)
+                            .arg(expected)));
 }
 
 QTEST_MAIN(TestPrinting)

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "number.h"
 #include "referencecheckdigit.h"
+#include "utf8.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -62,6 +63,8 @@ private slots:
     void explainAddsUp();
     void ownConversionIsPlausible();
     void likelyMeantMatchesBruteForce();
+    void directionControlsShown_data();
+    void directionControlsShown();
 };
 
 // All 1,000,000 pairs of groups under every type code: the EVN's check digit by the EVN rule is
@@ -371,6 +374,48 @@ void TestNumber::likelyMeantMatchesBruteForce() {
         std::sort(expected.begin(), expected.end());
         QCOMPARE(meant, expected);
     }
+}
+
+// The invisible characters that turn the text around them are shown as their codes wherever they
+// stand; their neighbours in Unicode, the typeset dashes and blanks a number may have, and bytes
+// that are no UTF-8 stay as they are.
+void TestNumber::directionControlsShown_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("shown");
+    for (const char *code :
+         {"200E", "200F", "202A", "202B", "202C", "202D", "202E", "2066", "2067", "2068", "2069"}) {
+        const QByteArray character =
+            QString(QChar(QString::fromLatin1(code).toUShort(nullptr, 16))).toUtf8();
+        QTest::addRow("U+%s before a number turned around", code)
+            << character + "7-542 301"
+            << "<U+" + QByteArray(code) + ">7-542 301";
+    }
+    QTest::newRow("after a number")
+        << QByteArray("103 245-7\xe2\x80\x8e") << QByteArray("103 245-7<U+200E>");
+    QTest::newRow("around a group, twice") << QByteArray("103 \xe2\x81\xa7"
+                                                         "245\xe2\x81\xa9-7 \xe2\x81\xa7")
+                                           << QByteArray("103 <U+2067>245<U+2069>-7 <U+2067>");
+    QTest::newRow("only controls")
+        << QByteArray("\xe2\x80\xae\xe2\x80\xad") << QByteArray("<U+202E><U+202D>");
+    const QByteArray neighbours = QString::fromUtf8("\u200D\u2010\u2013\u2029\u202F\u2065"
+                                                    "\u206A 103\u202F245\u20137 \u20ac")
+                                      .toUtf8();
+    QTest::newRow("neighbours, dashes and blanks") << neighbours << neighbours;
+    QTest::newRow("no UTF-8: a lead byte alone, a sequence cut short")
+        << QByteArray("\xe2 \xe2\x80") << QByteArray("\xe2 \xe2\x80");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestNumber::directionControlsShown() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, shown);
+    const std::string_view bytes(text.constData(), std::size_t(text.size()));
+    std::string scratch = "left over";
+    const std::string_view result = number::withDirectionControlsShown(bytes, scratch);
+    QCOMPARE(QByteArray(result.data(), qsizetype(result.size())), shown);
+    // Text without them is not copied.
+    if (text == shown)
+        QCOMPARE(static_cast<const void *>(result.data()), static_cast<const void *>(bytes.data()));
 }
 
 QTEST_GUILESS_MAIN(TestNumber)
