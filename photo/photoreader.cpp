@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLibrary>
+#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 
@@ -67,6 +68,13 @@ NewRecogniser recogniserEntry() {
 // Neither side of a photo with a number on it is smaller: its digits are 12 pixels tall at the
 // least.
 constexpr int kSmallest = 12;
+
+// A photo's file is read whole and held while it is decoded (and searched for its end, see
+// endsEarly), beside the image decoded from it, by each reader at once: a larger file is refused
+// before any of it is read. The largest photo a phone writes, 200 megapixels as a JPEG, is under
+// 100 MB, and a 16-bit PNG of 24 megapixels from an image editor at most 150 MB; eight readers at
+// once hold no more than 2 GB of files.
+constexpr qint64 kLargestFile = qint64(256) << 20;
 
 const QString kCutOff = QStringLiteral("die Datei ist unvollständig: das Bild bricht vor seinem "
                                        "Ende ab");
@@ -189,8 +197,18 @@ QImage PhotoReader::load(const QString &path) {
         errno = 0;
         if (!file.open(QIODevice::ReadOnly))
             throw cannotRead(systemReason(file, errno));
+        // The size of the file opened; no more than that is read of it, should it grow.
+        const qint64 size = file.size();
+        if (size > kLargestFile) {
+            const QLocale german(QLocale::German, QLocale::Germany);
+            throw cannotRead(
+                QStringLiteral("die Datei ist %1 groß; ein Foto ist höchstens %2 groß")
+                    .arg(german.formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat),
+                         german.formattedDataSize(kLargestFile, 0,
+                                                  QLocale::DataSizeTraditionalFormat)));
+        }
         errno = 0;
-        bytes = file.readAll();
+        bytes = file.read(size);
         if (file.error() != QFileDevice::NoError)
             throw cannotRead(systemReason(file, errno));
     }
@@ -254,15 +272,15 @@ qint64 availableMemory() {
 #else
 qint64 availableMemory() {
     QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!meminfo.open(QIODevice::ReadOnly))
         return -1;
-    while (!meminfo.atEnd()) {
-        const QByteArray line = meminfo.readLine().simplified();
+    // Like every file in /proc it has the size 0, and is read to its end (a few KB) instead:
+    // "MemAvailable:   21934512 kB".
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
         if (!line.startsWith("MemAvailable:"))
             continue;
-        const QList<QByteArray> fields = line.split(' ');
         bool ok = false;
-        const qint64 kib = fields.size() > 1 ? fields[1].toLongLong(&ok) : 0;
+        const qint64 kib = line.simplified().split(' ').value(1).toLongLong(&ok);
         return ok ? kib * 1024 : -1;
     }
     return -1;

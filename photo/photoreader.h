@@ -29,8 +29,9 @@ public:
 
     // A photo upright, as its camera's orientation tag says it was held, opaque (transparency
     // on white) and 8 bits a channel. Throws FileError with the reason when it cannot be read:
-    // no regular file, empty, cut off, damaged, too small for a number, too large for the
-    // memory free.
+    // no regular file, larger than any photo (checked before it is read), empty, cut off,
+    // damaged, too small for a number, too large for the memory free (checked by its header
+    // before it is decoded).
     static QImage load(const QString &path);
     // Whether a file's name is that of a photo this program reads (JPEG, PNG, and HEIC where
     // Qt has a plugin for it).

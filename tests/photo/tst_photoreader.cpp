@@ -13,10 +13,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include <psapi.h>
 #endif
 
 namespace {
@@ -62,6 +67,7 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void onlyRegularFilesOpened();
+    void memoryFreeAsTheSystemCountsIt();
     void photosAsEditorsSaveThem_data();
     void photosAsEditorsSaveThem();
     void largePhotoDecodedSmaller();
@@ -72,6 +78,7 @@ private slots:
 
 private:
     photo::PhotoReader m_reader;
+    photo::PhotoReaders m_readers;
 };
 
 void TestPhotoReader::generatedPhotos_data() {
@@ -232,48 +239,58 @@ QByteArray pngOf(const QImage &image) {
     return png;
 }
 
+// A valid PNG's header that claims 900,000 × 900,000 pixels (3 TB), a pixel's data, its end.
+const QByteArray kTooLargePng("\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52"
+                              "\x00\x0D\xBB\xA0\x00\x0D\xBB\xA0\x08\x02\x00\x00\x00\x5F\xDF\x06"
+                              "\xD8\x00\x00\x00\x09\x49\x44\x41\x54\x78\x9C\x63\x00\x00\x00\x01"
+                              "\x00\x01\x5E\xFF\x7D\xF9\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42"
+                              "\x60\x82",
+                              66);
+
 void TestPhotoReader::unreadableFiles_data() {
     QTest::addColumn<QByteArray>("content"); // null: no such file
+    QTest::addColumn<qint64>("size"); // 0: as it is; else made so large by a hole (no disk used)
     QTest::addColumn<QString>("reason");
     const QString cutOff =
         QStringLiteral("die Datei ist unvollständig: das Bild bricht vor seinem Ende ab");
     QTest::newRow("text named .jpg")
-        << QByteArray("103 245-7\n")
+        << QByteArray("103 245-7\n") << qint64(0)
         << QStringLiteral("kein Foto in einem Format, das das Programm liest (JPEG, PNG)");
-    QTest::newRow("empty") << QByteArray("") << QStringLiteral("die Datei ist leer");
+    QTest::newRow("empty") << QByteArray("") << qint64(0) << QStringLiteral("die Datei ist leer");
     QTest::newRow("cut-off jpeg header")
-        << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << cutOff;
+        << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << qint64(0) << cutOff;
     // Qt would give the upper half and a warning.
     const QByteArray jpeg = fileBytes(fixture(QStringLiteral("0002-clear.jpg")));
-    QTest::newRow("half a jpeg") << jpeg.left(jpeg.size() / 2) << cutOff;
+    QTest::newRow("half a jpeg") << jpeg.left(jpeg.size() / 2) << qint64(0) << cutOff;
     const QByteArray png = fileBytes(fixture(QStringLiteral("no-number.png")));
-    QTest::newRow("cut-off png") << png.left(png.size() - 20) << cutOff;
-    QTest::newRow("jpeg without an image")
-        << QByteArray("\xFF\xD8\xFF\xD9", 4) << QStringLiteral("die Bilddaten sind beschädigt");
-    QTest::newRow("a pixel wide") << pngOf(QImage(1, 5000, QImage::Format_RGB32))
+    QTest::newRow("cut-off png") << png.left(png.size() - 20) << qint64(0) << cutOff;
+    QTest::newRow("jpeg without an image") << QByteArray("\xFF\xD8\xFF\xD9", 4) << qint64(0)
+                                           << QStringLiteral("die Bilddaten sind beschädigt");
+    QTest::newRow("a pixel wide") << pngOf(QImage(1, 5000, QImage::Format_RGB32)) << qint64(0)
                                   << QStringLiteral("das Bild ist mit 1 × 5000 Pixeln zu klein "
                                                     "für eine Loknummer");
-    // A valid PNG's header that claims 900,000 × 900,000 pixels (3 TB), a pixel's data, its end.
-    QTest::newRow("too large")
-        << QByteArray("\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x0D"
-                      "\xBB\xA0\x00\x0D\xBB\xA0\x08\x02\x00\x00\x00\x5F\xDF\x06\xD8\x00\x00\x00"
-                      "\x09\x49\x44\x41\x54\x78\x9C\x63\x00\x00\x00\x01\x00\x01\x5E\xFF\x7D\xF9"
-                      "\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
-                      66)
+    // Refused by its header, before it is decoded.
+    QTest::newRow("too many pixels")
+        << kTooLargePng << qint64(0)
         << QStringLiteral("das Bild ist mit 900000 × 900000 Pixeln zu groß: es braucht "
                           "3089904 MB Speicher, das Programm hat ");
+    // A JPEG's start in a file of 3 GB: refused by its size, before any of it is read.
+    QTest::newRow("3 GB") << QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10) << (qint64(3) << 30)
+                          << QStringLiteral("die Datei ist 3,0 GB groß; ein Foto ist höchstens "
+                                            "256 MB groß");
 #ifdef Q_OS_WIN
     // Windows words the reason itself, as Qt asks it, not the C library.
-    QTest::newRow("missing") << QByteArray() << qt_error_string(ERROR_FILE_NOT_FOUND);
+    QTest::newRow("missing") << QByteArray() << qint64(0) << qt_error_string(ERROR_FILE_NOT_FOUND);
 #else
-    QTest::newRow("missing") << QByteArray() << support::systemReason(ENOENT);
+    QTest::newRow("missing") << QByteArray() << qint64(0) << support::systemReason(ENOENT);
 #endif
 }
 
 // A file that is no photo gives a message that names it and says why, in German or in the
-// system's words; the file stays as it was.
+// system's words; the photos read with it are read all the same, and the file stays as it was.
 void TestPhotoReader::unreadableFiles() {
     QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Lok ä.jpg"));
@@ -281,6 +298,8 @@ void TestPhotoReader::unreadableFiles() {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
+        if (size > 0)
+            QVERIFY2(file.resize(size), qPrintable(file.errorString()));
     }
     const QString message =
         QDir::toNativeSeparators(path) + QStringLiteral(" kann nicht gelesen werden: ") + reason;
@@ -290,11 +309,25 @@ void TestPhotoReader::unreadableFiles() {
     } catch (const FileError &e) {
         QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
     }
-    const photo::PhotoFile read = photo::PhotoReaders().read(path, true);
-    QVERIFY2(read.error.startsWith(message), qPrintable(read.error));
-    QVERIFY(read.numbers.empty());
-    if (!content.isNull())
-        QCOMPARE(fileBytes(path), content);
+    // Between two photos, as in a folder that loknummer foto or the photo dialog reads.
+    const QString before = dir.filePath(QStringLiteral("IMG_0001.jpg"));
+    const QString after = dir.filePath(QStringLiteral("IMG_0002.jpg"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("0002-clear.jpg")), before));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("0000-clear.jpg")), after));
+    QThreadPool pool;
+    const QList<photo::PhotoFile> read =
+        photo::readAll(pool, m_readers, {before, path, after}, true).results();
+    QCOMPARE(read.size(), 3);
+    QVERIFY2(read[1].error.startsWith(message), qPrintable(read[1].error));
+    QVERIFY(read[1].numbers.empty());
+    QCOMPARE(readsOf(read[0].numbers), QStringList{QStringLiteral("163 779-2\tsicher")});
+    QCOMPARE(readsOf(read[2].numbers), QStringList{QStringLiteral("283 311-9\tsicher")});
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.size(), size > 0 ? size : content.size());
+        QCOMPARE(file.read(content.size()), content);
+    }
 }
 
 // Only a regular file is opened: a pipe named like a photo, which nobody writes to, would
@@ -312,6 +345,60 @@ void TestPhotoReader::onlyRegularFilesOpened() {
                                             "Datei"));
     QVERIFY(read.numbers.empty());
 #endif
+}
+
+// The memory free as the system counts it, read here by other means: MemAvailable in
+// /proc/meminfo through the C++ library, on Windows the pages GetPerformanceInfo counts free; -1
+// where it is not named.
+qint64 systemsFreeMemory() {
+#ifdef Q_OS_WIN
+    PERFORMANCE_INFORMATION info{};
+    if (!GetPerformanceInfo(&info, sizeof info))
+        return -1;
+    return qint64(info.PhysicalAvailable) * qint64(info.PageSize);
+#else
+    std::ifstream meminfo("/proc/meminfo");
+    std::string line;
+    while (std::getline(meminfo, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        long long kib = 0;
+        if (fields >> name >> kib && name == "MemAvailable:")
+            return qint64(kib) * 1024;
+    }
+    return -1;
+#endif
+}
+
+// The program knows the memory the machine has free, and decodes photos within half of it (128 MB
+// at the least), as a photo too large for it says. Other programs take and give back memory
+// meanwhile: the figures are near, not the same.
+void TestPhotoReader::memoryFreeAsTheSystemCountsIt() {
+    const qint64 system = systemsFreeMemory();
+    const qint64 program = photo::availableMemory();
+    QVERIFY2(system > 0, "the system names no memory free");
+    QVERIFY2(std::abs(program - system) < system / 4,
+             qPrintable(
+                 QStringLiteral("%1 MB, the system's %2 MB").arg(program >> 20).arg(system >> 20)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Lok.png"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kTooLargePng);
+    file.close();
+    try {
+        photo::PhotoReader::load(path);
+        QFAIL("no error");
+    } catch (const FileError &e) {
+        const QRegularExpressionMatch limit =
+            QRegularExpression(QStringLiteral("das Programm hat (\\d+) MB$")).match(e.message());
+        QVERIFY2(limit.hasMatch(), qPrintable(e.message()));
+        const qint64 mb = limit.captured(1).toLongLong();
+        const qint64 half = std::max<qint64>(128, system / 2 >> 20);
+        QVERIFY2(
+            mb > half / 2 && mb < half * 2,
+            qPrintable(QStringLiteral("%1, half the system's %2 MB").arg(e.message()).arg(half)));
+    }
 }
 
 void TestPhotoReader::photosAsEditorsSaveThem_data() {
