@@ -15,6 +15,8 @@ taskset -c 0 "$ROOT/build/bin/bench_photo" --benchmark_filter=OneReader
 "$ROOT/build/bin/bench_photo" --benchmark_filter=EveryCore
 "$ROOT/build/bin/bench_photo" --memory
 "$ROOT/build/bin/bench_photo" --foto-memory
+# A file too large for a photo refused by its size, one by its header, beside reading it whole.
+"$ROOT/build/bin/bench_photobound"
 # Where ./test.sh built the Windows programs with the text recogniser: the photo set under Wine
 # beside Linux, one reader's memory on both, and the Windows window's start under Wine.
 if [ -f "$ROOT/build-windows-gui/bin/bench_photoset.exe" ]; then
