@@ -5,6 +5,7 @@
 #include "windowsreason.h"
 
 #include <QDir>
+#include <QLocale>
 #include <cerrno>
 #include <cstring>
 
@@ -96,6 +97,50 @@ QString unknown() {
     return QStringLiteral("Unbekannter Fehler");
 }
 
+QString replacedMeanwhile() {
+    return QStringLiteral("Ein anderes Programm hat sie inzwischen ersetzt, verschoben oder "
+                          "entfernt; an der Liste ist nichts geändert. Versuchen Sie es noch "
+                          "einmal");
+}
+
+QString untrustedLink(const QString &owner, const QString &folder) {
+    return QStringLiteral("Sie ist eine Verknüpfung, die der Benutzer %1 im Ordner \"%2\" "
+                          "angelegt hat, in den auch andere schreiben dürfen. Solchen "
+                          "Verknüpfungen folgt das Programm nicht, damit niemand es zu den "
+                          "Dateien anderer Benutzer lenken kann")
+        .arg(owner, native(folder));
+}
+
+QString folderRefuses(const QString &folder, const QString &systemReason) {
+    return QStringLiteral("Im Ordner \"%1\" kann keine Datei angelegt werden (%2)")
+        .arg(native(folder), systemReason);
+}
+
+QString historyTooLarge(qint64 size, qint64 bound) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Sie ist %1 groß, eine Liste der Loknummern höchstens %2; so große "
+                          "Dateien liest das Programm nicht. An der Datei ist nichts geändert")
+        .arg(german.formattedDataSize(size, 1, QLocale::DataSizeSIFormat),
+             german.formattedDataSize(bound, 0, QLocale::DataSizeSIFormat));
+}
+
+QString notStored(const QString &loknummer) {
+    return QStringLiteral("Die Loknummer %1 ist nicht gespeichert").arg(loknummer);
+}
+
+QString notTheClearedList() {
+    return QStringLiteral("Sie ist nicht mehr die Liste, die geleert wurde: der Weg zu "
+                          "Statistik.log führt inzwischen woandershin. Die geleerte Liste wird "
+                          "nicht in eine andere Datei geschrieben");
+}
+
+QString lockedByOther(qint64 pid, const QString &host) {
+    return QStringLiteral("Die Liste ist von einem anderen Programm gesperrt (Prozess %1 auf %2). "
+                          "Versuchen Sie es noch einmal, wenn es fertig ist")
+        .arg(pid)
+        .arg(host.isEmpty() ? QStringLiteral("diesem Computer") : host);
+}
+
 QString notALock() {
     return QStringLiteral("Sie ist keine Sperre dieses Programms. Entfernen Sie sie, und "
                           "versuchen Sie es noch einmal");
@@ -107,9 +152,9 @@ QString notALockNotRemovable() {
 }
 
 QString foreignLock(const QString &owner) {
-    return QStringLiteral("Sie gehört dem Benutzer %1, und dieser Benutzer kann sie nicht lesen. "
-                          "Wenn %1 das Programm nicht benutzt, entfernen Sie sie, und versuchen "
-                          "Sie es noch einmal")
+    return QStringLiteral("Sie gehört dem Benutzer %1, und nur %1 kann sie lesen. Wenn %1 das "
+                          "Programm gerade nicht benutzt, entfernen Sie sie, und versuchen Sie "
+                          "es noch einmal")
         .arg(owner);
 }
 

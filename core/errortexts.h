@@ -30,12 +30,19 @@ QString isNoFile();
 QString folderGone(const QString &folder);
 QString tooLarge();
 QString unknown();
+QString replacedMeanwhile();
+QString untrustedLink(const QString &owner, const QString &folder);
+QString folderRefuses(const QString &folder, const QString &systemReason);
+QString historyTooLarge(qint64 size, qint64 bound);
+QString notStored(const QString &loknummer);
+QString notTheClearedList();
 
 // Of the lock beside the history.
 QString notALock();
 QString notALockNotRemovable();
 QString foreignLock(const QString &owner);
 QString inUse(qint64 pid, const QString &host);
+QString lockedByOther(qint64 pid, const QString &host);
 
 // Of a file that another user owns.
 QString ownerWouldLoseIt(const QString &owner, const QString &writer);

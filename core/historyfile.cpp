@@ -132,13 +132,6 @@ bool namesACopy(const QLockFile &lock) {
 // Which file is at path, so that a lock file that names no copy is known to be the same one
 // after a while, not another copy's new lock caught as it is being written. Windows never lets a
 // lock that a copy holds be removed, so there any file will do.
-struct FileId {
-    bool exists = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-    friend bool operator==(const FileId &, const FileId &) = default;
-};
-
 FileId identityOf(const QString &path) {
 #ifdef Q_OS_UNIX
     struct stat st {};
@@ -198,10 +191,24 @@ void takeOverForeignLock(QLockFile &lock, const QString &lockPath) {
 
 } // namespace
 
-std::unique_ptr<QLockFile> HistoryFile::lock(int timeoutMs) const {
-    const QString history = realFile(m_path);
-    const QString folder = QFileInfo(history).absolutePath();
-    const QString lockPath = history + QStringLiteral(".lock");
+namespace {
+
+std::function<void(HistoryFile::Step)> &stepHook() {
+    static std::function<void(HistoryFile::Step)> hook;
+    return hook;
+}
+
+// Whether a lock that names program (the name of the executable that made it) is one of a copy
+// of this program: the window's, or this process's own.
+bool isThisProgram(const QString &program) {
+    static const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return program == own || program == QStringLiteral("loknumerator") ||
+           program == QStringLiteral("loknumerator.exe");
+}
+
+// Waits for the lock at lockPath and takes it, or throws FileError saying why it cannot be had;
+// nothing where no lock can be made in the folder because it cannot be written.
+std::unique_ptr<QLockFile> takeLock(const QString &lockPath, const QString &folder, int timeoutMs) {
     auto lock = std::make_unique<QLockFile>(lockPath);
     const auto failure = [&lockPath](const QString &reason) {
         return FileError(fileMessage(FileAction::Lock, lockPath, reason));
@@ -246,26 +253,84 @@ std::unique_ptr<QLockFile> HistoryFile::lock(int timeoutMs) const {
             QString program;
             if (!lock->getLockInfo(&pid, &host, &program))
                 throw failure(reason::notALock());
+            if (!isThisProgram(program))
+                throw failure(reason::lockedByOther(pid, host));
             throw failure(reason::inUse(pid, host));
         }
         QThread::msleep(unsigned(pauseMs));
         pauseMs = std::min(pauseMs * 2, 20);
     }
-    removeLeftoversOf(history);
     return lock;
 }
 
-void HistoryFile::AppendToHistory(const QString &text) const {
+} // namespace
+
+void HistoryFile::setStepHook(std::function<void(Step)> hook) {
+    stepHook() = std::move(hook);
+}
+
+void HistoryFile::reachStep(Step step) {
+    // A copy, as the hook may take itself away while it runs.
+    if (const auto hook = stepHook())
+        hook(step);
+}
+
+HistoryLock::HistoryLock(std::unique_ptr<QLockFile> lock, std::shared_ptr<HistoryFile::Held> held)
+    : m_lock(std::move(lock))
+    , m_held(std::move(held)) {}
+
+HistoryLock::~HistoryLock() {
+    m_held->file.reset();
+}
+
+std::unique_ptr<HistoryLock> HistoryFile::lock(int timeoutMs) const {
+    // The history is found, and its lock taken beside it. Under the lock it is found again, as
+    // another copy may have replaced the file meanwhile; it must be in the same folder, or
+    // another program changed the way there, and all is done again.
+    for (int tries = 0; tries < 3; ++tries) {
+        const HeldFile found = HeldFile::resolve(m_path);
+        auto lock = takeLock(found.path() + QStringLiteral(".lock"), found.folder(), timeoutMs);
+        if (!lock)
+            return nullptr;
+        HeldFile history = HeldFile::resolve(m_path);
+        if (history.place() != found.place() || !history.isUnchanged())
+            continue;
+        history.removeLeftoversOfThisFile();
+        m_held->file.emplace(std::move(history));
+        return std::make_unique<HistoryLock>(std::move(lock), m_held);
+    }
+    throw FileError(fileMessage(FileAction::Lock, m_path, reason::replacedMeanwhile()));
+}
+
+HeldFile &HistoryFile::held(std::optional<HeldFile> &local) const {
+    if (m_held->file)
+        return *m_held->file;
+    return local.emplace(HeldFile::resolve(m_path));
+}
+
+HeldFile::Place HistoryFile::place() const {
+    std::optional<HeldFile> local;
+    return held(local).place();
+}
+
+std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
+    std::optional<HeldFile> local;
+    QFile file;
     QString path;
     try {
-        path = realFile(m_path);
-        checkReplaceable(path);
-    } catch (const FileError &) {
-        return; // the re-read or the rewrite that follows says why
+        HeldFile &history = held(local);
+        path = history.path();
+        checkReplaceable(history);
+        if (const auto failure = history.openForAppending(file))
+            return fileMessage(FileAction::Write, path, *failure);
+    } catch (const FileError &e) {
+        return e.message();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return;
+    const auto failure = [&path](const QString &reason) {
+        return fileMessage(FileAction::Write, path, reason);
+    };
+    if (file.size() > kMaxBytes)
+        return failure(reason::historyTooLarge(file.size(), kMaxBytes));
     const qint64 sizeBefore = file.size();
     const QByteArray head = file.seek(0) ? file.read(4) : QByteArray();
     // How the file's text ends: its encoding there, its last character, and where the new line
@@ -306,25 +371,38 @@ void HistoryFile::AppendToHistory(const QString &text) const {
         lineText.prepend(QStringLiteral("\r\n"));
     const QByteArray line =
         unicode ? QByteArray(QStringEncoder(encoding)(lineText)) : lineText.toUtf8();
+    errno = 0;
     if (end < sizeBefore && !file.resize(end))
-        return;
+        return failure(systemReason(file, errno));
     // A short write (full disk) would leave half a line that every later reload keeps.
-    if (file.write(line) != line.size())
+    errno = 0;
+    if (file.write(line) != line.size()) {
+        const QString why = systemReason(file, errno);
         file.resize(end);
+        return failure(why);
+    }
+    return std::nullopt;
 }
 
 QByteArray HistoryFile::ReadBytes() const {
-    const QString path = realFile(m_path);
-    QFile file(path);
-    if (!file.exists())
+    std::optional<HeldFile> local;
+    const HeldFile &history = held(local);
+    QFile file;
+    if (!history.openForReading(file))
         return {};
+    const auto tooLarge = [&history](qint64 size) {
+        return FileError(fileMessage(FileAction::Read, history.path(),
+                                     reason::historyTooLarge(size, kMaxBytes)));
+    };
+    // Bounded before it is read, and while it is read, should it grow meanwhile.
+    if (file.size() > kMaxBytes)
+        throw tooLarge(file.size());
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(fileMessage(FileAction::Open, path, systemReason(file, errno)));
-    errno = 0;
-    QByteArray content = file.readAll();
+    QByteArray content = file.read(kMaxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw FileError(fileMessage(FileAction::Read, path, systemReason(file, errno)));
+        throw FileError(fileMessage(FileAction::Read, history.path(), systemReason(file, errno)));
+    if (content.size() > kMaxBytes)
+        throw tooLarge(file.size());
     return content;
 }
 
@@ -336,20 +414,25 @@ HistoryList HistoryFile::ReadHistory() const {
 
 void HistoryFile::WriteHistory(const HistoryList &list) const {
     // Straight from the entries: a list of a million is not copied into one buffer first.
-    writeFileAtomically(m_path, [&list](const auto &put) { list.writeFileContent(put); });
+    replaceWith([&list](const auto &put) { list.writeFileContent(put); });
+}
+
+void HistoryFile::replaceWith(const ContentWriter &content) const {
+    std::optional<HeldFile> local;
+    held(local).replace(content);
 }
 
 std::optional<QByteArray> HistoryFile::appendedTo(const HistoryList &list) const {
     // A calculation appends a few lines; more than this is not what it left.
     constexpr qint64 kMostAppended = 1 << 16;
+    std::optional<HeldFile> local;
     QFile file;
     try {
-        file.setFileName(realFile(m_path));
+        if (!held(local).openForReading(file))
+            return std::nullopt;
     } catch (const FileError &) {
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     bool same = true;
     QByteArray part;
     list.writeFileContent([&](QByteArrayView expected) {
@@ -372,14 +455,17 @@ void HistoryFile::ReloadHistory(HistoryList &target, bool rewrite) const {
     // those numbers go into the list; anything else is read afresh.
     if (rewrite && target.isNumbersInFileForm()) {
         if (const auto added = appendedTo(target); added && target.insertNumbers(*added)) {
+            reachStep(Step::Read);
             WriteHistory(target);
             return;
         }
     }
     target.clear();
     target = ReadHistory();
-    if (rewrite)
+    if (rewrite) {
+        reachStep(Step::Read);
         WriteHistory(target);
+    }
 }
 
 void HistoryFile::ClearHistory(HistoryList &target) const {

@@ -1,10 +1,12 @@
 // Taking back a clear of the history.
 #include "historyundo.h"
 
-#include "safewrite.h"
+#include "errors.h"
+#include "errortexts.h"
 
 void HistoryUndo::ClearHistory(const HistoryFile &file, HistoryList &target) {
     QByteArray before = file.ReadBytes();
+    m_place = file.place();
     if (before.isEmpty())
         m_before.reset();
     else
@@ -23,9 +25,14 @@ void HistoryUndo::undo(const HistoryFile &file, HistoryList &target) {
         m_before.reset();
         return;
     }
+    // Only into the list that was emptied: where the history now leads elsewhere (a link
+    // changed meanwhile), the kept bytes would go into another file.
+    if (file.place() != m_place)
+        throw FileError(fileMessage(FileAction::Write, file.path(), reason::notTheClearedList()));
     const QByteArray &before = *m_before;
     const QByteArray since = file.ReadBytes();
-    writeFileAtomically(file.path(), [&before, &since](const auto &put) {
+    HistoryFile::reachStep(HistoryFile::Step::UndoRead);
+    file.replaceWith([&before, &since](const auto &put) {
         put(before);
         if (since.isEmpty())
             return;

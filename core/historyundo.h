@@ -18,7 +18,9 @@ public:
     bool canUndo() const { return m_before.has_value(); }
     // Writes the bytes kept back into the file, atomically, and fills target from it. Numbers that
     // another copy of the program has added since the clear follow them, so that none is lost.
-    // When the rewrite fails (FileError), the file and the kept bytes are as they were.
+    // When the rewrite fails (FileError), the file and the kept bytes are as they were. Only the
+    // history that was cleared gets them: where the file's path now leads to another folder or
+    // name, the undo is refused (FileError).
     void undo(const HistoryFile &file, HistoryList &target);
     // After a calculation there is nothing to take back any more.
     void forget() {
@@ -28,5 +30,6 @@ public:
 
 private:
     std::optional<QByteArray> m_before;
+    HeldFile::Place m_place; // where the cleared file was
     bool m_fileKept = false;
 };

@@ -2,30 +2,26 @@
 // file, and the create-only write of a new one.
 #pragma once
 
+#include "heldfile.h"
+
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
-#include <functional>
 
 // Replaces the whole of the file at path with content: written under a hidden temporary name
-// beside it (".<name>.XXXXXX"), flushed to disk, then renamed over it, keeping its permissions.
-// After a failure (FileError) or a crash the file holds its complete old content. The content is
-// handed over in parts, so that it need not be in memory twice: content calls put for each part
-// in order; put throws FileError when writing fails.
-using ContentWriter = std::function<void(const std::function<void(QByteArrayView)> &put)>;
+// beside it (".<name>.lok-XXXXXX.tmp"), synced to disk, renamed over it, the folder synced,
+// keeping its permissions. After a failure (FileError) or a crash the file holds its complete old
+// content.
 void writeFileAtomically(const QString &path, const ContentWriter &content);
 
-// How writeNewFile gave the complete file its name, by what the file system offers.
-enum class NewFileMethod {
-    RenameNoReplace, // an atomic rename that refuses an existing name (Linux, most file systems)
-    HardLink,        // a hard link, which refuses an existing name
-    CheckThenRename, // neither (FAT through FUSE): the name is checked just before a rename
-};
+// How long a temporary file of a new file must have lain unchanged before a later write into
+// the same folder takes it for one left by a crash: a write under way touches it all the time.
+constexpr int kLeftoverAgeSeconds = 60;
 
 // Writes content as a new file at path; an existing file is never replaced (FileExistsError).
-// The file is written completely and flushed under a temporary name first, so the chosen name
-// never holds a partial file.
+// The file is written completely and synced under a temporary name first, so the chosen name
+// never holds a partial file. Temporary files that writes into the folder left when they were
+// killed, kLeftoverAgeSeconds before, are removed.
 NewFileMethod writeNewFile(const QString &path, const QByteArray &content);
 
 // Removes the temporary files that writes to path left behind when they were killed part-way.

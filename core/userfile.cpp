@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "errortexts.h"
+#include "heldfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -19,35 +21,6 @@
 #endif
 
 namespace {
-
-// "…: <reason>" for path, with the link it was reached through where that is another name.
-QString linkedMessage(FileAction action, const QString &path, const QString &real,
-                      const QString &reason) {
-    if (real == path)
-        return fileMessage(action, path, reason);
-    return linkedFileMessage(action, real, path, reason);
-}
-
-// Why what is at real is no plain file, or nothing when it is one or is missing.
-std::optional<QString> notAPlainFile(const QString &real) {
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(real).constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return std::nullopt;
-    if (S_ISDIR(st.st_mode))
-        return reason::isFolder();
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return reason::isDevice();
-    if (S_ISFIFO(st.st_mode))
-        return reason::isFifo();
-    return reason::isNoFile();
-#else
-    const QFileInfo info(real);
-    if (!info.exists() || info.isFile())
-        return std::nullopt;
-    return info.isDir() ? reason::isFolder() : reason::isNoFile();
-#endif
-}
 
 #ifdef Q_OS_UNIX
 QString userName(uid_t uid) {
@@ -87,13 +60,6 @@ QString groupName(gid_t gid) {
     return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
 }
 
-// The group that a file made in folder gets where the folder's setgid bit says so.
-std::optional<unsigned> newFileGroupIn(const QString &folder) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || (st.st_mode & S_ISGID) == 0)
-        return std::nullopt;
-    return unsigned(st.st_gid);
-}
 #endif
 
 } // namespace
@@ -118,44 +84,40 @@ ReplacementRule replacementRule(const FileMarks &file, unsigned writerUid, bool 
 }
 
 QString realFile(const QString &path) {
-    QFileInfo info(path);
-    if (info.isSymLink() && !info.exists()) {
-        // The missing file at the end of the chain of links.
-        QString target = path;
-        for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops)
-            target = QFileInfo(target).symLinkTarget();
-        const int reason = QFileInfo(target).isSymLink() ? ELOOP : ENOENT;
-        throw FileError(linkedMessage(FileAction::Open, path, target, reasonOf(reason)));
-    }
-    const QString real = info.isSymLink() ? info.canonicalFilePath() : path;
-    if (const auto why = notAPlainFile(real))
-        throw FileError(linkedMessage(FileAction::Open, path, real, *why));
-    return real;
+    return HeldFile::resolve(path).path();
 }
 
 std::optional<FileOwner> checkReplaceable(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
+    return checkReplaceable(HeldFile::resolve(path));
+}
+
+std::optional<FileOwner> checkReplaceable(const HeldFile &file) {
+    const QString path = file.path();
     const auto refuse = [&path](const QString &reason) {
         return FileError(fileMessage(FileAction::Write, path, reason));
     };
 #ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = QFile::encodeName(file.name());
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0)
+    if (::fstatat(file.folderHandle(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
         throw refuse(reasonOf(errno));
+    }
     // A file its owner has made read-only stays as it is, although the folder would allow
     // renaming another over it, and although root may write it.
     if ((st.st_mode & S_IWUSR) == 0)
         throw refuse(reasonOf(EACCES));
-    if (::access(name.constData(), W_OK) != 0)
+    if (::faccessat(file.folderHandle(), name.constData(), W_OK, 0) != 0)
         throw refuse(reasonOf(errno));
+    struct stat folder {};
+    std::optional<unsigned> newFileGroup;
+    if (::fstat(file.folderHandle(), &folder) == 0 && (folder.st_mode & S_ISGID) != 0)
+        newFileGroup = unsigned(folder.st_gid);
     const uid_t writer = ::geteuid();
-    const ReplacementRule rule =
-        replacementRule({unsigned(st.st_uid), unsigned(st.st_gid), unsigned(st.st_mode & 07777)},
-                        unsigned(writer), isInGroup(st.st_gid), userIsInGroup(st.st_uid, st.st_gid),
-                        newFileGroupIn(info.absolutePath()));
+    const ReplacementRule rule = replacementRule(
+        {unsigned(st.st_uid), unsigned(st.st_gid), unsigned(st.st_mode & 07777)}, unsigned(writer),
+        isInGroup(st.st_gid), userIsInGroup(st.st_uid, st.st_gid), newFileGroup);
     switch (rule.verdict) {
     case Replacement::Keeps:
         return rule.owner;
@@ -168,6 +130,9 @@ std::optional<FileOwner> checkReplaceable(const QString &path) {
     }
     throw refuse(reason::groupWouldBeLost(groupName(st.st_gid), userName(writer)));
 #else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
     if (!info.isWritable())
         throw refuse(reasonOf(EACCES));
     return FileOwner{};

@@ -5,12 +5,15 @@
 #include <QString>
 #include <optional>
 
+class HeldFile;
+
 // The file that path names: the file at the end of a chain of symbolic links, or path itself
 // when it is no link. The lock, the temporary file and the rewrite all go beside this file, so
 // that copies of the program in folders linked to one history share one lock.
-// Throws FileError when a link's target is missing (naming that target), and when what is there
-// is no plain file (a directory, a device, a FIFO, a socket): the program neither reads, nor
-// replaces, nor creates anything under such a name.
+// Throws FileError when a link's target is missing (naming that target), when a link is one
+// that another user could have put in the way (HeldFile::resolve), and when what is there is no
+// plain file (a directory, a device, a FIFO, a socket): the program neither reads, nor replaces,
+// nor creates anything under such a name.
 QString realFile(const QString &path);
 
 // The owner and group an existing file is to keep when it is replaced.
@@ -53,6 +56,8 @@ ReplacementRule replacementRule(const FileMarks &file, unsigned writerUid, bool 
 // written by this one would take it from (replacementRule). Returns the owner and group the
 // replacement must get, where the system has owners; nothing for a missing file.
 std::optional<FileOwner> checkReplaceable(const QString &path);
+// The same for the file held in its folder.
+std::optional<FileOwner> checkReplaceable(const HeldFile &file);
 
 // Gives the open file handle the owner, or throws FileError naming path when the system does not
 // let this process do so (the group of a user who is not in it).

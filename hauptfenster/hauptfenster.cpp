@@ -16,6 +16,7 @@
 #ifdef LOKNUMERATOR_PHOTOS
 #include "fotofenster.h"
 #endif
+#include "errortexts.h"
 #include "messages.h"
 #include "number.h"
 #include "placement.h"
@@ -444,16 +445,43 @@ void TForm1::calculate(const QStringList &loknummern) {
     // Another copy of the program on the same history must not rewrite it between these
     // appends and this rewrite, or one of the numbers would be lost.
     const auto lock = m_history.lock();
-    for (const QString &loknummer : loknummern)
-        m_history.AppendToHistory(loknummer);
-    // The count is that of the list shown, also when the rewrite fails after the re-read; the
-    // list stays where the user has scrolled it.
-    const ListPlace place = listPlace();
-    const auto updateCount = qScopeGuard([this, &place] {
-        keepListPlace(place);
-        UpdateCountPanel();
-    });
-    m_model->reload(m_history, true);
+    // Which numbers could not be appended, and why: they are not stored, and the user is told so,
+    // whether or not the re-read that follows fails too.
+    QStringList notStored;
+    QString why;
+    for (const QString &loknummer : loknummern) {
+        if (const auto failure = m_history.AppendToHistory(loknummer)) {
+            notStored << loknummer;
+            why = *failure;
+        }
+    }
+    HistoryFile::reachStep(HistoryFile::Step::Appended);
+    const auto tellNotStored = [&notStored](const QString &message) {
+        QString text = message;
+        if (!text.endsWith(u'.'))
+            text += u'.';
+        for (const QString &loknummer : notStored)
+            text += u' ' + reason::notStored(loknummer) + u'.';
+        return FileError(text);
+    };
+    {
+        // The count is that of the list shown, also when the rewrite fails after the re-read;
+        // the list stays where the user has scrolled it.
+        const ListPlace place = listPlace();
+        const auto updateCount = qScopeGuard([this, &place] {
+            keepListPlace(place);
+            UpdateCountPanel();
+        });
+        try {
+            m_model->reload(m_history, true);
+        } catch (const FileError &e) {
+            if (notStored.isEmpty())
+                throw;
+            throw tellNotStored(e.message());
+        }
+    }
+    if (!notStored.isEmpty())
+        throw tellNotStored(why);
 }
 
 #ifdef LOKNUMERATOR_PHOTOS

@@ -973,12 +973,18 @@ void TestHistory::lockIsExclusiveAndLeavesNothing() {
 // A rewrite killed part-way leaves its hidden temporary file; the next holder of the lock removes
 // it, and nothing else of the user's.
 void TestHistory::lockRemovesLeftoversOfKilledRewrites() {
-    const QStringList kept{QStringLiteral("Statistik.log"), QStringLiteral("Statistik.log.backup"),
+    // A user's own files of similar names stay (backups, a hidden file whose last part has six
+    // letters), and so does the temporary file of an export that may be under way.
+    const QStringList kept{QStringLiteral("Statistik.log"),
+                           QStringLiteral("Statistik.log.backup"),
                            QStringLiteral(".Statistik.log.bak"),
-                           QStringLiteral(".Statistik.log.Ab3dE9.txt"),
-                           QStringLiteral(".Liste.txt.Ab3dE9")};
-    const QStringList leftovers{QStringLiteral(".Statistik.log.Ab3dE9"),
-                                QStringLiteral(".Statistik.log.zZ0000")};
+                           QStringLiteral(".Statistik.log.backup"),
+                           QStringLiteral(".Statistik.log.v2copy"),
+                           QStringLiteral(".Statistik.log.lok-Ab3dE9.txt"),
+                           QStringLiteral(".Statistik.log.lok-Ab3dE.tmp"),
+                           QStringLiteral(".Liste.txt.lok-Ab3dE9.tmp")};
+    const QStringList leftovers{QStringLiteral(".Statistik.log.lok-Ab3dE9.tmp"),
+                                QStringLiteral(".Statistik.log.lok-zZ0000.tmp")};
     for (const QString &name : kept + leftovers)
         support::writeBytes(m_dir->filePath(name), "103 245-7\r\n");
     QVERIFY(HistoryFile(path()).lock());

@@ -103,7 +103,7 @@ void TestUserFile::linkedFoldersShareOneLock() {
         QVERIFY(QDir(m_dir->path()).mkdir(QLatin1String(folder)));
     const QString shared = at(QStringLiteral("shared/Statistik.log"));
     support::writeBytes(shared, "218 001-6\r\n");
-    support::writeBytes(at(QStringLiteral("shared/.Statistik.log.Ab3dE9")), "103");
+    support::writeBytes(at(QStringLiteral("shared/.Statistik.log.lok-Ab3dE9.tmp")), "103");
     for (const char *folder : {"SA", "SB"})
         QVERIFY(QFile::link(QStringLiteral("../shared/Statistik.log"),
                             at(QLatin1String(folder) + QStringLiteral("/Statistik.log"))));
@@ -459,7 +459,7 @@ void TestUserFile::lockThatIsNoLock() {
     QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), mode_t(mode)), 0);
 
     const HistoryFile file(history);
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<HistoryLock> lock;
     const QString message = failureOf([&] { lock = file.lock(-1); });
     if (takenOver) {
         QVERIFY2(message.isEmpty(), qPrintable(message));
@@ -467,7 +467,7 @@ void TestUserFile::lockThatIsNoLock() {
         qint64 pid = 0;
         QString host;
         QString program;
-        QVERIFY(lock->getLockInfo(&pid, &host, &program));
+        QVERIFY(QLockFile(lockPath).getLockInfo(&pid, &host, &program));
         QCOMPARE(pid, QCoreApplication::applicationPid());
         lock.reset();
         QVERIFY(!QFileInfo::exists(lockPath));

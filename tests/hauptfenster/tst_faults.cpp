@@ -1,5 +1,6 @@
 // What the user's list survives in the real window: write errors part-way, a folder that cannot
 // be written, damaged histories at start, and thousands of calculations in a row.
+#include "errortexts.h"
 #include "filesizelimit.h"
 #include "historylist.h"
 #include "historyorder.h"
@@ -36,6 +37,8 @@ private slots:
     void rewriteFailsPartWay();
     void exportFailsPartWay();
     void folderCannotBeWritten();
+    void historyTooLargeIsNotRead();
+    void historyHeldByAnotherCopy_data();
     void historyHeldByAnotherCopy();
     void userNameUnknown();
     void damagedHistoryAtStart_data();
@@ -133,7 +136,9 @@ void TestFaults::folderCannotBeWritten() {
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
 
+    // The box says that the number is not stored.
     calculate(QStringLiteral("103"), QStringLiteral("245"));
+    QVERIFY(m_modal->boxes.value(0).text.contains(reason::notStored(QStringLiteral("103 245-7"))));
     expectOneErrorBox(m_path, EACCES);
     QCOMPARE(historyBytes(), before);
     QCOMPARE(control<QLabel>("StatusPanel3")->text(), QStringLiteral("2 gespeicherte Loknummern"));
@@ -151,6 +156,7 @@ void TestFaults::folderCannotBeWritten() {
     // the count is that of the re-read list the window shows.
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner));
     calculate(QStringLiteral("999"), QStringLiteral("999"));
+    QVERIFY(!m_modal->boxes.value(0).text.contains(reason::notStored(QStringLiteral("999 999-6"))));
     expectOneErrorBox(m_path, EACCES);
     QCOMPARE(historyBytes(), before + "999 999-6\r\n");
     QCOMPARE(control<QListView>("ListBox1")->model()->rowCount(), 3);
@@ -165,28 +171,69 @@ void TestFaults::folderCannotBeWritten() {
 
 // Another copy holds the history's lock for longer than the calculation waits: a clear error box,
 // the file untouched, the fields kept for another try; once it is free, the same click stores.
+// A history far larger than any list of numbers (a sparse file of 2 GB, which takes no disk):
+// neither read at the start nor by a calculation, which says the number is not stored, and left
+// as it is.
+void TestFaults::historyTooLargeIsNotRead() {
+    constexpr qint64 size = qint64(2) << 30;
+    {
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("103 245-7\r\n");
+        QVERIFY(f.resize(size));
+    }
+    const QString tooLarge = reason::historyTooLarge(size, HistoryFile::kMaxBytes);
+    startWindow();
+    expectOneErrorBox(m_path, tooLarge);
+    QCOMPARE(control<QListView>("ListBox1")->model()->rowCount(), 0);
+
+    calculate(QStringLiteral("218"), QStringLiteral("001"));
+    QVERIFY(m_modal->boxes.value(0).text.contains(reason::notStored(QStringLiteral("218 001-6"))));
+    expectOneErrorBox(m_path, tooLarge);
+    QCOMPARE(QFileInfo(m_path).size(), size);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Statistik.log"});
+}
+
+void TestFaults::historyHeldByAnotherCopy_data() {
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a copy of the program")
+        << QStringLiteral("loknumerator") << support::inUseText();
+    QTest::newRow("another program")
+        << QStringLiteral("lok_crashhelper") << reason::lockedByOther(0, {}).section(u'(', 0, 0);
+}
+
+// Another process holds the lock for longer than the program waits: the box says who, a copy of
+// the program or another program (by the name of the executable that made the lock), nothing is
+// written, and the fields keep the number for another try, which stores it once the lock is free.
 void TestFaults::historyHeldByAnotherCopy() {
+    QFETCH(QString, holder);
+    QFETCH(QString, reason);
     const QByteArray before("218 001-6\r\n");
     writeHistory(before);
     startWindow();
-    QProcess holder;
-    holder.start(
+    const QTemporaryDir programs;
+    const QString program = programs.filePath(holder);
+    QVERIFY(QFile::copy(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lok_crashhelper")),
-        {QStringLiteral("lock"), m_path});
-    QVERIFY(holder.waitForReadyRead(10000));
-    QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+        program));
+    QProcess holding;
+    holding.start(program, {QStringLiteral("lock"), m_path});
+    QVERIFY(holding.waitForReadyRead(10000));
+    QCOMPARE(holding.readLine().trimmed(), QByteArray("ready"));
 
     calculate(QStringLiteral("103"), QStringLiteral("245"));
-    expectOneErrorBox(m_path + QStringLiteral(".lock"), support::inUseText());
+    expectOneErrorBox(m_path + QStringLiteral(".lock"), reason);
     QCOMPARE(historyBytes(), before);
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("103"));
     QCOMPARE(control<QLineEdit>("Edit2")->text(), QStringLiteral("245"));
     QCOMPARE(control<QLabel>("StatusPanel3")->text(), QStringLiteral("1 gespeicherte Loknummer"));
 
-    holder.kill();
-    QVERIFY(holder.waitForFinished(10000));
+    holding.kill();
+    QVERIFY(holding.waitForFinished(10000));
     QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
-    QVERIFY(m_modal->boxes.isEmpty());
+    QVERIFY2(m_modal->boxes.isEmpty(), qPrintable(m_modal->texts().join(u'\n')));
     QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n218 001-6\r\n"));
 }
 

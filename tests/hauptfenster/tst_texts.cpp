@@ -57,8 +57,8 @@ void TestTexts::germanWhole_data() {
         "Sie ist keine Sperre dieses Programms und kann nicht entfernt werden. Entfernen Sie "
         "sie, und versuchen Sie es noch einmal");
     row("another user's lock", reason::foreignLock(QStringLiteral("u1")),
-        "Sie gehört dem Benutzer u1, und dieser Benutzer kann sie nicht lesen. Wenn u1 das "
-        "Programm nicht benutzt, entfernen Sie sie, und versuchen Sie es noch einmal");
+        "Sie gehört dem Benutzer u1, und nur u1 kann sie lesen. Wenn u1 das "
+        "Programm gerade nicht benutzt, entfernen Sie sie, und versuchen Sie es noch einmal");
     row("in use here", reason::inUse(4711, {}),
         "Die Liste wird von einer anderen Kopie des Programms benutzt (Prozess 4711 auf diesem "
         "Computer). Versuchen Sie es noch einmal, wenn sie fertig ist");
