@@ -134,6 +134,15 @@ QString notTheClearedList() {
                           "nicht in eine andere Datei geschrieben");
 }
 
+QString tornLineKept(const QString &history, qsizetype bytes, const QString &keptIn) {
+    return QStringLiteral("\"%1\": Die letzte Zeile (%2 Bytes) wurde beim Schreiben abgebrochen "
+                          "und ist keine Loknummer; sie ist nicht in der Liste, sondern in "
+                          "\"%3\" aufbewahrt.")
+        .arg(native(history))
+        .arg(bytes)
+        .arg(keptIn);
+}
+
 QString lockedByOther(qint64 pid, const QString &host) {
     return QStringLiteral("Die Liste ist von einem anderen Programm gesperrt (Prozess %1 auf %2). "
                           "Versuchen Sie es noch einmal, wenn es fertig ist")

@@ -354,6 +354,19 @@ std::optional<QString> HeldFile::openForAppending(QFile &file) {
     return std::nullopt;
 }
 
+bool HeldFile::appendBeside(const QString &name, QByteArrayView bytes) const {
+    const Descriptor opened(::openat(m_folder, encoded(name).constData(),
+                                     O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666));
+    struct stat st {};
+    if (opened.get() < 0 || ::fstat(opened.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    QFile file;
+    return file.open(opened.get(), QIODevice::WriteOnly | QIODevice::Append,
+                     QFileDevice::DontCloseHandle) &&
+           file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush() &&
+           ::fsync(opened.get()) == 0;
+}
+
 namespace {
 
 // A temporary file, open, beside the file it becomes, removed again unless it is kept.
@@ -579,6 +592,12 @@ std::optional<QString> HeldFile::openForAppending(QFile &file) {
         return systemReason(file, errno);
     m_expected.exists = true;
     return std::nullopt;
+}
+
+bool HeldFile::appendBeside(const QString &name, QByteArrayView bytes) const {
+    QFile file(m_folderPath + u'/' + name);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+           file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
 }
 
 namespace {

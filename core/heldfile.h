@@ -72,6 +72,10 @@ public:
     // the reason.
     std::optional<QString> openForAppending(QFile &file);
 
+    // Appends bytes to the file name beside this one (made where it is missing) and syncs it;
+    // false where that fails.
+    bool appendBeside(const QString &name, QByteArrayView bytes) const;
+
     // Replaces the whole file with content: written under a temporary name beside it, synced,
     // renamed over it, the folder synced. The file keeps its permissions, and its owner where the
     // rule of a shared file lets it (checkReplaceable); a missing file gets the permissions of any

@@ -88,8 +88,11 @@ HistoryFile::Place HistoryFile::settlePortable(const QString &beside, const QStr
     // The program's folder cannot be written (a folder of programs that only an administrator
     // may change): its list is carried over into the user's folder, once, and kept there.
     QByteArray numbers;
-    if (QFile file(beside); file.open(QIODevice::ReadOnly))
-        numbers = file.readAll();
+    try {
+        numbers = HistoryFile(beside).ReadBytes();
+    } catch (const FileError &) {
+        return place; // nothing to carry over, or nothing that can be: the list there stays
+    }
     try {
         writeNewFile(place.path, numbers);
     } catch (const FileExistsError &) {
@@ -158,6 +161,30 @@ QStringConverter::Encoding qtEncoding(text::Unicode encoding) {
         break;
     }
     return QStringConverter::Utf8;
+}
+
+// Where the history keeps lines that a crash cut off, beside itself.
+const QString kTornLinesName = QStringLiteral("Statistik.log.beschaedigt");
+
+// Where the last line of 8-bit content starts, if it is one that a crash cut off: some text,
+// then only NUL bytes to the end, without a line break. whole: content is all of the file's
+// text (otherwise its end, in which a last line without a line break before it may have begun
+// earlier). A last line of only NUL bytes is none: the reader drops it anyway.
+std::optional<qsizetype> tornLineStart(const QByteArray &content, bool whole) {
+    const std::string_view bytes(content.constData(), std::size_t(content.size()));
+    if (text::unicodeOf(bytes) != text::Unicode::None)
+        return std::nullopt;
+    const std::size_t end = text::textEnd(bytes);
+    if (end == 0 || bytes[end - 1] != '\0')
+        return std::nullopt;
+    const std::size_t lineBreak = bytes.find_last_of("\r\n", end - 1);
+    if (lineBreak == std::string_view::npos && !whole)
+        return std::nullopt;
+    const std::size_t start =
+        lineBreak == std::string_view::npos ? text::byteOrderMarkLength(bytes) : lineBreak + 1;
+    if (bytes.find_first_not_of('\0', start) >= end)
+        return std::nullopt;
+    return qsizetype(start);
 }
 
 bool isCurrentUsers([[maybe_unused]] const QFileInfo &file) {
@@ -317,15 +344,17 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
     std::optional<HeldFile> local;
     QFile file;
     QString path;
+    HeldFile *found = nullptr;
     try {
-        HeldFile &history = held(local);
-        path = history.path();
-        checkReplaceable(history);
-        if (const auto failure = history.openForAppending(file))
+        found = &held(local);
+        path = found->path();
+        checkReplaceable(*found);
+        if (const auto failure = found->openForAppending(file))
             return fileMessage(FileAction::Write, path, *failure);
     } catch (const FileError &e) {
         return e.message();
     }
+    const auto history = [found]() -> HeldFile & { return *found; };
     const auto failure = [&path](const QString &reason) {
         return fileMessage(FileAction::Write, path, reason);
     };
@@ -360,6 +389,18 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
             from = textBegin;
         }
         end = from + tail.size();
+        // A last line cut off by a crash (its text, then NUL bytes where the rest never reached
+        // the disk) is no entry: it goes, byte for byte, into a file beside the history, so that
+        // nothing is lost, and the new line takes its place.
+        if (const auto torn = tornLineStart(tail, from == textBegin)) {
+            const QByteArray bytes = tail.sliced(*torn);
+            if (history().appendBeside(kTornLinesName, bytes + "\r\n")) {
+                qWarning("%s",
+                         qPrintable(reason::tornLineKept(path, bytes.size(), kTornLinesName)));
+                tail.truncate(*torn);
+                end = from + tail.size();
+            }
+        }
     }
     const QStringConverter::Encoding encoding = qtEncoding(mark);
     const auto unit = qsizetype(text::unitSize(mark));
@@ -381,6 +422,10 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
         file.resize(end);
         return failure(why);
     }
+#ifdef Q_OS_UNIX
+    // On the disk before anything else happens, should the rewrite that follows fail.
+    ::fdatasync(file.handle());
+#endif
     return std::nullopt;
 }
 
@@ -407,7 +452,11 @@ QByteArray HistoryFile::ReadBytes() const {
 }
 
 HistoryList HistoryFile::ReadHistory() const {
-    HistoryList list = HistoryList::fromFileContent(ReadBytes());
+    QByteArray bytes = ReadBytes();
+    // A last line cut off by a crash is no entry (the next calculation keeps it aside).
+    if (const auto torn = tornLineStart(bytes, true))
+        bytes.truncate(*torn);
+    HistoryList list = HistoryList::fromFileContent(std::move(bytes));
     SortUnique(list);
     return list;
 }

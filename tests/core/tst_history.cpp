@@ -119,6 +119,8 @@ private slots:
 
     void oldHistoriesKeepEveryLine_data();
     void oldHistoriesKeepEveryLine();
+    void tornLastLineIsKeptAside_data();
+    void tornLastLineIsKeptAside();
     void lockIsExclusiveAndLeavesNothing();
     void lockRemovesLeftoversOfKilledRewrites();
     void lockInAFolderThatIsGone();
@@ -945,6 +947,55 @@ void TestHistory::oldHistoriesKeepEveryLine() {
     for (qsizetype i = 0; i < target.size(); ++i)
         shown.append(target.text(i));
     QCOMPARE(shown, texts);
+}
+
+// A last line that a power cut cut short (its text, then NUL bytes where the rest never reached
+// the disk) is no entry: the list does not show it, and the next calculation moves it, byte for
+// byte, into Statistik.log.beschaedigt instead of keeping it as a line of its own.
+void TestHistory::tornLastLineIsKeptAside_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("keptAside");
+    const QByteArray nuls(40, '\0');
+    QTest::newRow("after the list")
+        << QByteArray("218 001-6\r\n103 24") + nuls << QByteArray("110 001-5\r\n218 001-6\r\n")
+        << QByteArray("103 24") + nuls + "\r\n";
+    QTest::newRow("the whole file") << QByteArray("103 2") + nuls << QByteArray("110 001-5\r\n")
+                                    << QByteArray("103 2") + nuls + "\r\n";
+    QTest::newRow("after a UTF-8 byte order mark") << QByteArray("\xef\xbb\xbf"
+                                                                 "218 001-6\r\nB") +
+                                                          nuls
+                                                   << QByteArray("\xef\xbb\xbf"
+                                                                 "110 001-5\r\n218 001-6\r\n")
+                                                   << QByteArray("B") + nuls + "\r\n";
+    // Nothing a crash leaves: NUL bytes inside a line that ends, a last line of NUL bytes only.
+    QTest::newRow("NUL bytes inside a finished line")
+        << QByteArray("218 001-6\r\nLok\0\0A\r\n", 19)
+        << QByteArray("110 001-5\r\n218 001-6\r\nLok\0\0A\r\n", 30) << QByteArray("<missing>");
+    QTest::newRow("a last line of NUL bytes only")
+        << QByteArray("218 001-6\r\n") + nuls << QByteArray("110 001-5\r\n218 001-6\r\n")
+        << QByteArray("<missing>");
+}
+
+void TestHistory::tornLastLineIsKeptAside() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, keptAside);
+    support::writeBytes(path(), before);
+    const HistoryFile history(path());
+    const QString aside = m_dir->filePath(QStringLiteral("Statistik.log.beschaedigt"));
+    // Read alone: not in the list, the file as it is.
+    const HistoryList read = history.ReadHistory();
+    for (qsizetype i = 0; i < read.size(); ++i)
+        QVERIFY(!read.bytes(i).endsWith('\0'));
+    QCOMPARE(support::readBytes(path()), before);
+
+    QVERIFY(!history.AppendToHistory(QStringLiteral("110 001-5")));
+    HistoryList target;
+    history.ReloadHistory(target, true);
+    QCOMPARE(support::readBytes(path()), after);
+    QCOMPARE(QFileInfo::exists(aside) ? support::readBytes(aside) : QByteArray("<missing>"),
+             keptAside);
 }
 
 // One holder at a time; another waits, then gets a clear error naming the lock; nothing is left
