@@ -198,6 +198,11 @@ int main(int argc, char **argv) {
         commandMs(QStringLiteral("LC_ALL=C sort -u '%1' >/dev/null").arg(full), 3);
     const double ddMs = commandMs(
         QStringLiteral("dd if='%1' of='%2' bs=4M conv=fsync 2>/dev/null").arg(full, copy), 3);
+    // What the window's rewrite must do at least to be durable: the file synced, and its folder.
+    const double ddSyncMs =
+        commandMs(QStringLiteral("dd if='%1' of='%2' bs=4M conv=fsync 2>/dev/null && sync -f '%3'")
+                      .arg(full, copy, dir.path()),
+                  3);
     const double ddHeavyMs = commandMs(
         QStringLiteral("dd if='%1' of='%2' bs=4M conv=fsync 2>/dev/null").arg(heavy, copy), 3);
     const double sortHandMs =
@@ -222,6 +227,9 @@ int main(int argc, char **argv) {
     std::printf("  click to file in place   %7.1f ms  = %.2f x sort -u (%.1f ms), %.2f x dd "
                 "conv=fsync (%.1f ms)\n",
                 f.fileMs, f.fileMs / sortMs, sortMs, f.fileMs / ddMs, ddMs);
+    std::printf("  click to file durable    %7.1f ms  = %.2f x dd conv=fsync with the folder's "
+                "sync -f (%.1f ms)\n",
+                f.fileMs, f.fileMs / ddSyncMs, ddSyncMs);
     std::printf("  click to list repainted  %7.1f ms\n", f.paintMs);
     std::printf("  start to window shown    %7.1f ms  = %.2f x empty history (%.1f ms)\n",
                 fs.startMs, fs.startMs / e.startMs, e.startMs);
