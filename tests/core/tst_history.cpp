@@ -13,6 +13,7 @@
 #include "textfile.h"
 #include "unixonly.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,6 +116,7 @@ private slots:
     void writeFailsPartWayKeepsOldFile();
     void newFileIsCreatedOrRefused_data();
     void newFileIsCreatedOrRefused();
+    void exportRemovesOldLeftoversOfCrashedExports();
     void rewriteKeepsPermissionsAndLinks();
 
     void oldHistoriesKeepEveryLine_data();
@@ -1019,6 +1021,31 @@ void TestHistory::lockIsExclusiveAndLeavesNothing() {
     QVERIFY(!QFileInfo::exists(lockPath));
     QVERIFY(history.lock(0));
     QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+// An export killed by a crash or power cut leaves its complete hidden temporary file; the next
+// export into that folder removes those that have lain there a while, not one that another
+// copy may be writing this moment, nor a user's file of a similar name.
+void TestHistory::exportRemovesOldLeftoversOfCrashedExports() {
+    const QStringList old{QStringLiteral(".Liste.txt.lok-Ab3dE9.tmp"),
+                          QStringLiteral(".Statistik.log.lok-zZ0000.tmp")};
+    const QStringList kept{QStringLiteral(".Liste.txt.lok-Fresh1.tmp"),
+                           QStringLiteral(".Liste.txt.backup")};
+    for (const QString &name : old + kept) {
+        support::writeBytes(m_dir->filePath(name), "103 245-7\r\n");
+        if (old.contains(name)) {
+            QFile file(m_dir->filePath(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-2 * kLeftoverAgeSeconds),
+                                     QFileDevice::FileModificationTime));
+        }
+    }
+    writeNewFile(m_dir->filePath(QStringLiteral("Export.txt")), "218 001-6\r\n");
+    QStringList expected = kept + QStringList{QStringLiteral("Export.txt")};
+    expected.sort();
+    QStringList listed = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    listed.sort();
+    QCOMPARE(listed, expected);
 }
 
 // A rewrite killed part-way leaves its hidden temporary file; the next holder of the lock removes
