@@ -680,7 +680,9 @@ void HeldFile::removeLeftovers(const QString &ofName, int minAgeSeconds) const {
     const QDir folder(m_folderPath);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden))
-        if (isTemporaryName(entry.fileName()) && entry.lastModified().secsTo(now) >= minAgeSeconds)
+        if (isTemporaryName(entry.fileName()) &&
+            (ofName.isEmpty() || isTemporaryNameOf(entry.fileName(), ofName)) &&
+            entry.lastModified().secsTo(now) >= minAgeSeconds)
             QFile::remove(entry.absoluteFilePath());
 }
 

@@ -228,9 +228,19 @@ std::function<void(HistoryFile::Step)> &stepHook() {
 // Whether a lock that names program (the name of the executable that made it) is one of a copy
 // of this program: the window's, or this process's own.
 bool isThisProgram(const QString &program) {
-    static const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return program == own || program == QStringLiteral("loknumerator") ||
-           program == QStringLiteral("loknumerator.exe");
+    // Windows names its programs with and without ".exe", in any letter case.
+    const auto bare = [](QString name) {
+#ifdef Q_OS_WIN
+        name = name.toLower();
+        if (name.endsWith(QStringLiteral(".exe")))
+            name.chop(4);
+#endif
+        return name;
+    };
+    static const QString own = bare(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const QString name = bare(program);
+    return name == own || name == QStringLiteral("loknumerator") ||
+           name == QStringLiteral("loknumerator.exe");
 }
 
 // Waits for the lock at lockPath and takes it, or throws FileError saying why it cannot be had;

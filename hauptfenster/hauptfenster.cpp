@@ -444,18 +444,9 @@ void TForm1::calculate(const QStringList &loknummern) {
     m_undo.forget();
     // Another copy of the program on the same history must not rewrite it between these
     // appends and this rewrite, or one of the numbers would be lost.
-    const auto lock = m_history.lock();
     // Which numbers could not be appended, and why: they are not stored, and the user is told so,
     // whether or not the re-read that follows fails too.
     QStringList notStored;
-    QString why;
-    for (const QString &loknummer : loknummern) {
-        if (const auto failure = m_history.AppendToHistory(loknummer)) {
-            notStored << loknummer;
-            why = *failure;
-        }
-    }
-    HistoryFile::reachStep(HistoryFile::Step::Appended);
     const auto tellNotStored = [&notStored](const QString &message) {
         QString text = message;
         if (!text.endsWith(u'.'))
@@ -464,6 +455,21 @@ void TForm1::calculate(const QStringList &loknummern) {
             text += u' ' + reason::notStored(loknummer) + u'.';
         return FileError(text);
     };
+    std::unique_ptr<HistoryLock> lock;
+    try {
+        lock = m_history.lock();
+    } catch (const FileError &e) {
+        notStored = loknummern;
+        throw tellNotStored(e.message());
+    }
+    QString why;
+    for (const QString &loknummer : loknummern) {
+        if (const auto failure = m_history.AppendToHistory(loknummer)) {
+            notStored << loknummer;
+            why = *failure;
+        }
+    }
+    HistoryFile::reachStep(HistoryFile::Step::Appended);
     {
         // The count is that of the list shown, also when the rewrite fails after the re-read;
         // the list stays where the user has scrolled it.

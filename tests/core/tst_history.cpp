@@ -1068,7 +1068,9 @@ void TestHistory::lockRemovesLeftoversOfKilledRewrites() {
     QVERIFY(HistoryFile(path()).lock());
     QStringList expected = kept;
     expected.sort();
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QStringList listed = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+    listed.sort();
+    QCOMPARE(listed.join(u'|'), expected.join(u'|'));
 }
 
 // Many lines that agree on long starts, case variants and repeats among them: more than the

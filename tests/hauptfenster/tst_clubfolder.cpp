@@ -357,8 +357,9 @@ void TestClubFolder::hostileMember() {
     calculate(QStringLiteral("103"), QStringLiteral("245"));
     // The member is told, and told that the number is not stored where it was not.
     QCOMPARE(m_modal->boxes.size(), 1);
-    QVERIFY2(m_modal->boxes.first().text.contains(reason),
-             qPrintable(m_modal->texts().join(u'\n')));
+    const QString text = m_modal->boxes.first().text;
+    QVERIFY2(text.contains(reason), qPrintable(text));
+    QCOMPARE(text.contains(reason::notStored(QStringLiteral("103 245-7"))), !appended);
     m_modal->boxes.clear();
     expectOwnFilesUntouched();
     // Nothing of the list is lost: it is where the attacker moved it, with the number where

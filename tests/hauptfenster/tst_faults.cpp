@@ -224,6 +224,7 @@ void TestFaults::historyHeldByAnotherCopy() {
     QCOMPARE(holding.readLine().trimmed(), QByteArray("ready"));
 
     calculate(QStringLiteral("103"), QStringLiteral("245"));
+    QVERIFY(m_modal->boxes.value(0).text.contains(reason::notStored(QStringLiteral("103 245-7"))));
     expectOneErrorBox(m_path + QStringLiteral(".lock"), reason);
     QCOMPARE(historyBytes(), before);
     QCOMPARE(control<QLineEdit>("Edit1")->text(), QStringLiteral("103"));

@@ -519,10 +519,13 @@ void TestHauptfenster::unreadableHistoryAtStart() {
     QCOMPARE(control<QLineEdit>("Edit1")->maxLength(), 3);
     QCOMPARE(control<QLineEdit>("Edit2")->maxLength(), 3);
 
-    // A calculation says why once more, once, and makes nothing beside it.
+    // A calculation says why once more, once, that the number is not stored, and makes nothing
+    // beside it.
     calculate(QStringLiteral("103"), QStringLiteral("245"));
     QCOMPARE(m_modal->boxes.size(), 2);
-    QCOMPARE(m_modal->boxes.last().text, m_modal->boxes.first().text);
+    QCOMPARE(m_modal->boxes.last().text.section(u'\n', 0, 0),
+             m_modal->boxes.first().text.section(u'\n', 0, 0) + u' ' +
+                 reason::notStored(QStringLiteral("103 245-7")) + u'.');
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden), folder);
 }
 
