@@ -104,9 +104,9 @@ HistoryFile::Place HistoryFile::settlePortable(const QString &beside, const QStr
 
 namespace {
 
-// Why nothing can be written in folder, found by trying (nothing where it can be): QLockFile
-// tells only that writing its lock failed ("Unknown error") when the disk is full or a file
-// size limit is reached, and that it was refused where a read-only file system refused it.
+// Why nothing can be written in folder, found by trying (nothing where it can be): the lock tells
+// only that writing it failed when the disk is full or a file size limit is reached, and that it
+// was refused where a read-only file system refused it.
 std::optional<QString> writeFailureIn(const QString &folder) {
     QTemporaryFile probe(folder + QStringLiteral("/.lock-probe.XXXXXX"));
     errno = 0;
@@ -123,9 +123,9 @@ std::optional<QString> writeFailureIn(const QString &folder) {
     return std::nullopt;
 }
 
-// Whether the lock file names a copy of the program, one that QLockFile found alive (on this
+// Whether the lock file names a copy of the program, one that the lock found alive (on this
 // computer) or cannot check (on another).
-bool namesACopy(const QLockFile &lock) {
+bool namesACopy(const LockFile &lock) {
     qint64 pid = 0;
     QString host;
     QString program;
@@ -201,7 +201,7 @@ constexpr qint64 kForeignLockMs = 50;
 
 // Removes a lock file that names no copy of the program, or throws FileError saying why it
 // cannot.
-void takeOverForeignLock(QLockFile &lock, const QString &lockPath) {
+void takeOverForeignLock(LockFile &lock, const QString &lockPath) {
     const auto failure = [&lockPath](const QString &reason) {
         return FileError(fileMessage(FileAction::Lock, lockPath, reason));
     };
@@ -212,7 +212,7 @@ void takeOverForeignLock(QLockFile &lock, const QString &lockPath) {
     // user's umask; the program's own locks are always readable by their owner.
     if (!QFile(lockPath).open(QIODevice::ReadOnly) && !isCurrentUsers(info))
         throw failure(reason::foreignLock(info.owner()));
-    if (!lock.removeStaleLockFile() && !QFile::remove(lockPath) && QFileInfo::exists(lockPath))
+    if (!lock.removeLockFile() && QFileInfo::exists(lockPath))
         throw failure(reason::notALockNotRemovable());
 }
 
@@ -245,8 +245,8 @@ bool isThisProgram(const QString &program) {
 
 // Waits for the lock at lockPath and takes it, or throws FileError saying why it cannot be had;
 // nothing where no lock can be made in the folder because it cannot be written.
-std::unique_ptr<QLockFile> takeLock(const QString &lockPath, const QString &folder, int timeoutMs) {
-    auto lock = std::make_unique<QLockFile>(lockPath);
+std::unique_ptr<LockFile> takeLock(const QString &lockPath, const QString &folder, int timeoutMs) {
+    auto lock = std::make_unique<LockFile>(lockPath);
     const auto failure = [&lockPath](const QString &reason) {
         return FileError(fileMessage(FileAction::Lock, lockPath, reason));
     };
@@ -257,13 +257,13 @@ std::unique_ptr<QLockFile> takeLock(const QString &lockPath, const QString &fold
     QElapsedTimer unnamedFor; // how long the same lock file, unnamed, has named no copy
     FileId unnamed;
     int pauseMs = 1;
-    while (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError) {
+    while (!lock->tryLock()) {
+        if (lock->error() != LockFile::Error::Busy) {
             if (!QFileInfo(folder).isDir())
                 throw failure(reason::folderGone(folder));
             // In a folder that cannot be written no copy can take the lock or rewrite the file:
             // the rewrite says why.
-            if (lock->error() == QLockFile::PermissionError && !QFileInfo(folder).isWritable())
+            if (lock->error() == LockFile::Error::Permission && !QFileInfo(folder).isWritable())
                 return nullptr;
             throw failure(writeFailureIn(folder).value_or(reason::unknown()));
         }
@@ -312,7 +312,7 @@ void HistoryFile::reachStep(Step step) {
         hook(step);
 }
 
-HistoryLock::HistoryLock(std::unique_ptr<QLockFile> lock, std::shared_ptr<HistoryFile::Held> held)
+HistoryLock::HistoryLock(std::unique_ptr<LockFile> lock, std::shared_ptr<HistoryFile::Held> held)
     : m_lock(std::move(lock))
     , m_held(std::move(held)) {}
 

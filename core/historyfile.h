@@ -3,8 +3,8 @@
 
 #include "heldfile.h"
 #include "historylist.h"
+#include "lockfile.h"
 
-#include <QLockFile>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -120,12 +120,12 @@ private:
 // The lock of one history, and the file found when it was taken; both go with it.
 class HistoryLock {
 public:
-    HistoryLock(std::unique_ptr<QLockFile> lock, std::shared_ptr<HistoryFile::Held> held);
+    HistoryLock(std::unique_ptr<LockFile> lock, std::shared_ptr<HistoryFile::Held> held);
     ~HistoryLock();
     HistoryLock(const HistoryLock &) = delete;
     HistoryLock &operator=(const HistoryLock &) = delete;
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<LockFile> m_lock;
     std::shared_ptr<HistoryFile::Held> m_held;
 };

@@ -32,9 +32,11 @@ order() {
     command -v strace >/dev/null || fail "strace is not installed (./test.sh installs it)"
     mkdir "$WORK/Liste"
     printf '218 001-6\r\n642 582-1\r\n' >"$WORK/Liste/Statistik.log"
-    strace -f -y -qq -e signal=none -o "$WORK/trace" \
-        -e trace=fsync,fdatasync,rename,renameat,renameat2,linkat,write \
-        "$HELPER" trace "$WORK/Liste/Statistik.log" "$WORK/Liste/Export.txt" >/dev/null ||
+    # LeakSanitizer cannot run under ptrace: the sanitizer build is traced without it.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        strace -f -y -qq -e signal=none -o "$WORK/trace" \
+            -e trace=fsync,fdatasync,rename,renameat,renameat2,linkat,write \
+            "$HELPER" trace "$WORK/Liste/Statistik.log" "$WORK/Liste/Export.txt" >/dev/null ||
         fail "the window showed a box"
     python3 - "$WORK/trace" "$WORK/Liste" <<'PY'
 import re, sys

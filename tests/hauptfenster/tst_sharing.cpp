@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <grp.h>
 #include <memory>
 #include <pwd.h>
@@ -99,6 +102,7 @@ class TestSharing : public QObject {
 private slots:
     void copiesOnOneHistory_data();
     void copiesOnOneHistory();
+    void copiesOnAShareThatHoldsOpenFiles();
     void usersOfAClubFolder();
 };
 
@@ -140,6 +144,65 @@ void TestSharing::copiesOnOneHistory() {
     for (int i = 0; i < linked; ++i)
         QCOMPARE(listing(dir.filePath(QStringLiteral("Kopie %1").arg(i))),
                  QStringList{"Statistik.log"});
+}
+
+// A share mounted twice (two members' computers) whose server refuses to remove a file that a
+// client has open and answers the exclusive create of an existing file with "not permitted", as
+// Samba and sshfs do: three copies, two through one mount, calculate as fast as they can. Every
+// number is stored, no box appears, and neither a lock nor anything else is left behind.
+void TestSharing::copiesOnAShareThatHoldsOpenFiles() {
+    const QString fs =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lok_busyfs"));
+    const auto unavailable = [](const char *reason) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL(reason);
+        QSKIP(reason);
+    };
+    if (!QFileInfo::exists(fs))
+        unavailable("lok_busyfs is not built (libfuse-dev is missing; ./test.sh installs it)");
+    if (!QFileInfo(QStringLiteral("/dev/fuse")).isWritable() ||
+        QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty())
+        unavailable("FUSE cannot be used here (/dev/fuse, fusermount)");
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString server = dir.filePath(QStringLiteral("Server"));
+    QVERIFY(QDir().mkdir(server));
+    QVERIFY(QFile(server + QStringLiteral("/Statistik.log")).open(QIODevice::WriteOnly));
+    const QStringList mounts{dir.filePath(QStringLiteral("PC1")),
+                             dir.filePath(QStringLiteral("PC2"))};
+    std::vector<std::unique_ptr<QProcess>> servers;
+    const auto unmount = qScopeGuard([&] {
+        for (const QString &mount : mounts)
+            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
+        for (const auto &process : servers)
+            process->waitForFinished(10000);
+    });
+    const auto isMounted = [](const QString &mount) {
+        QFile table(QStringLiteral("/proc/self/mounts"));
+        return table.open(QIODevice::ReadOnly) &&
+               table.readAll().contains(QFile::encodeName(mount) + ' ');
+    };
+    for (const QString &mount : mounts) {
+        QVERIFY(QDir().mkdir(mount));
+        servers.push_back(std::make_unique<QProcess>());
+        servers.back()->setProcessChannelMode(QProcess::ForwardedChannels);
+        servers.back()->start(fs, {server, mount});
+        for (int i = 0; i < 100 && !isMounted(mount); ++i)
+            QThread::msleep(50);
+        if (!isMounted(mount))
+            unavailable("lok_busyfs did not mount");
+    }
+    const QList<int> baureihen{101, 218, 642};
+    constexpr int count = 100;
+    Copies copies;
+    for (qsizetype i = 0; i < baureihen.size(); ++i)
+        copies.start(helper(), {mounts[i % 2] + QStringLiteral("/Statistik.log"),
+                                QString::number(baureihen[i]), QString::number(count)});
+    const qint64 longest = copies.finish();
+    QVERIFY(longest >= 0);
+    qInfo("the longest click on the share, the wait for the lock included: %lld ms", longest);
+    QCOMPARE(bytesOf(server + QStringLiteral("/Statistik.log")), expectedHistory(baureihen, count));
+    QCOMPARE(listing(server), QStringList{"Statistik.log"});
 }
 
 // A club's folder (setgid, group of the club, umask 002), three users, each with the program in

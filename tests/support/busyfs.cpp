@@ -1,0 +1,203 @@
+// A file system in user space that behaves as a Samba share does towards its clients: a file
+// that any client has open cannot be removed (EBUSY), and the exclusive create of a file that
+// exists is refused with EPERM, as sshfs does, rather than EEXIST. Everything else passes through
+// to a folder. Several mounts of one folder are several clients of one share: what is open
+// through any of them counts (a shared flock on the folder's file while it is open).
+//   lok_busyfs FOLDER MOUNTPOINT [FUSE OPTIONS]   (runs in the foreground until unmounted)
+#define FUSE_USE_VERSION 26
+#include <fuse.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+std::string root;
+
+std::string real(const char *path) {
+    return root + path;
+}
+
+int fail() {
+    return -errno;
+}
+
+// A file open through any mount holds a shared lock on it until it is closed.
+void opened(int fd) {
+    ::flock(fd, LOCK_SH);
+}
+
+int doGetattr(const char *path, struct stat *st) {
+    return ::lstat(real(path).c_str(), st) == 0 ? 0 : fail();
+}
+
+int doReadlink(const char *path, char *buffer, size_t size) {
+    const ssize_t n = ::readlink(real(path).c_str(), buffer, size - 1);
+    if (n < 0)
+        return fail();
+    buffer[n] = '\0';
+    return 0;
+}
+
+int doReaddir(const char *path, void *buffer, fuse_fill_dir_t fill, off_t, fuse_file_info *) {
+    DIR *dir = ::opendir(real(path).c_str());
+    if (!dir)
+        return fail();
+    while (const dirent *entry = ::readdir(dir))
+        fill(buffer, entry->d_name, nullptr, 0);
+    ::closedir(dir);
+    return 0;
+}
+
+int doMkdir(const char *path, mode_t mode) {
+    return ::mkdir(real(path).c_str(), mode) == 0 ? 0 : fail();
+}
+
+int doRmdir(const char *path) {
+    return ::rmdir(real(path).c_str()) == 0 ? 0 : fail();
+}
+
+int doUnlink(const char *path) {
+    const int probe = ::open(real(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (probe >= 0) {
+        const bool open = ::flock(probe, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(probe);
+        if (open)
+            return -EBUSY;
+    }
+    return ::unlink(real(path).c_str()) == 0 ? 0 : fail();
+}
+
+int doSymlink(const char *target, const char *path) {
+    return ::symlink(target, real(path).c_str()) == 0 ? 0 : fail();
+}
+
+int doRename(const char *from, const char *to) {
+    return ::rename(real(from).c_str(), real(to).c_str()) == 0 ? 0 : fail();
+}
+
+int doLink(const char *from, const char *to) {
+    return ::link(real(from).c_str(), real(to).c_str()) == 0 ? 0 : fail();
+}
+
+int doChmod(const char *path, mode_t mode) {
+    return ::chmod(real(path).c_str(), mode) == 0 ? 0 : fail();
+}
+
+int doChown(const char *path, uid_t uid, gid_t gid) {
+    return ::lchown(real(path).c_str(), uid, gid) == 0 ? 0 : fail();
+}
+
+int doTruncate(const char *path, off_t size) {
+    return ::truncate(real(path).c_str(), size) == 0 ? 0 : fail();
+}
+
+int doUtimens(const char *path, const struct timespec times[2]) {
+    return ::utimensat(AT_FDCWD, real(path).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : fail();
+}
+
+int doOpen(const char *path, fuse_file_info *info) {
+    const int fd = ::open(real(path).c_str(), info->flags & ~O_CREAT);
+    if (fd < 0)
+        return fail();
+    info->fh = std::uint64_t(fd);
+    opened(fd);
+    return 0;
+}
+
+int doCreate(const char *path, mode_t mode, fuse_file_info *info) {
+    struct stat st {};
+    if ((info->flags & O_EXCL) && ::lstat(real(path).c_str(), &st) == 0)
+        return -EPERM;
+    const int fd = ::open(real(path).c_str(), info->flags | O_CREAT, mode);
+    if (fd < 0)
+        return fail();
+    // The file belongs to whoever asks, as the kernel's own file systems make it.
+    const fuse_context *caller = fuse_get_context();
+    if (::fchown(fd, caller->uid, caller->gid) != 0) {
+        // Not root: the file stays the server's, as on a share.
+    }
+    info->fh = std::uint64_t(fd);
+    opened(fd);
+    return 0;
+}
+
+int doRead(const char *, char *buffer, size_t size, off_t offset, fuse_file_info *info) {
+    const ssize_t n = ::pread(int(info->fh), buffer, size, offset);
+    return n < 0 ? fail() : int(n);
+}
+
+int doWrite(const char *, const char *buffer, size_t size, off_t offset, fuse_file_info *info) {
+    const ssize_t n = ::pwrite(int(info->fh), buffer, size, offset);
+    return n < 0 ? fail() : int(n);
+}
+
+int doStatfs(const char *path, struct statvfs *st) {
+    return ::statvfs(real(path).c_str(), st) == 0 ? 0 : fail();
+}
+
+int doRelease(const char *, fuse_file_info *info) {
+    ::close(int(info->fh));
+    return 0;
+}
+
+int doFsync(const char *, int, fuse_file_info *info) {
+    return ::fsync(int(info->fh)) == 0 ? 0 : fail();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: lok_busyfs FOLDER MOUNTPOINT [FUSE OPTIONS]\n");
+        return 2;
+    }
+    char resolved[PATH_MAX];
+    if (!::realpath(argv[1], resolved)) {
+        std::perror(argv[1]);
+        return 2;
+    }
+    root = resolved;
+    fuse_operations operations{};
+    operations.getattr = doGetattr;
+    operations.readlink = doReadlink;
+    operations.readdir = doReaddir;
+    operations.mkdir = doMkdir;
+    operations.rmdir = doRmdir;
+    operations.unlink = doUnlink;
+    operations.symlink = doSymlink;
+    operations.rename = doRename;
+    operations.link = doLink;
+    operations.chmod = doChmod;
+    operations.chown = doChown;
+    operations.truncate = doTruncate;
+    operations.utimens = doUtimens;
+    operations.open = doOpen;
+    operations.create = doCreate;
+    operations.read = doRead;
+    operations.write = doWrite;
+    operations.statfs = doStatfs;
+    operations.release = doRelease;
+    operations.fsync = doFsync;
+    // The folder's argument goes; the mount point and options go to FUSE, in the foreground,
+    // with every lookup asked of this file system (no cached names or attributes, as on a share
+    // that others change).
+    std::string options = "-oattr_timeout=0,entry_timeout=0,negative_timeout=0,default_permissions";
+    char *fuseArgs[64];
+    int count = 0;
+    fuseArgs[count++] = argv[0];
+    fuseArgs[count++] = const_cast<char *>("-f");
+    fuseArgs[count++] = options.data();
+    for (int i = 2; i < argc && count < 63; ++i)
+        fuseArgs[count++] = argv[i];
+    fuseArgs[count] = nullptr;
+    return fuse_main(count, fuseArgs, &operations, nullptr);
+}
