@@ -437,6 +437,18 @@ void syncFolder(int folder, const QString &path) {
 
 } // namespace
 
+std::optional<HeldFile::NewFileOwner> HeldFile::ownerOfNewFiles() const {
+    try {
+        const Temporary probe(m_folder, m_folderPath, m_name, path());
+        struct stat st {};
+        if (::fstat(probe.handle(), &st) != 0)
+            return std::nullopt;
+        return NewFileOwner{unsigned(st.st_uid), unsigned(st.st_gid)};
+    } catch (const FileError &) {
+        return std::nullopt;
+    }
+}
+
 void HeldFile::replace(const ContentWriter &content) {
     const QString target = path();
     checkUnchanged(FileAction::Write);
@@ -583,6 +595,10 @@ bool HeldFile::openForReading(QFile &file) const {
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(fileMessage(FileAction::Open, path(), systemReason(file, errno)));
     return true;
+}
+
+std::optional<HeldFile::NewFileOwner> HeldFile::ownerOfNewFiles() const {
+    return std::nullopt;
 }
 
 std::optional<QString> HeldFile::openForAppending(QFile &file) {

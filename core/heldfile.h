@@ -72,6 +72,15 @@ public:
     // the reason.
     std::optional<QString> openForAppending(QFile &file);
 
+    // The owner and group that the file system gives a new file in the folder, found by making
+    // one (a temporary file, removed again): a share's server may give every file its own
+    // account and group, whoever writes it. Nothing where no file can be made.
+    struct NewFileOwner {
+        unsigned uid = 0;
+        unsigned gid = 0;
+    };
+    std::optional<NewFileOwner> ownerOfNewFiles() const;
+
     // Appends bytes to the file name beside this one (made where it is missing) and syncs it;
     // false where that fails.
     bool appendBeside(const QString &name, QByteArrayView bytes) const;

@@ -115,9 +115,21 @@ std::optional<FileOwner> checkReplaceable(const HeldFile &file) {
     if (::fstat(file.folderHandle(), &folder) == 0 && (folder.st_mode & S_ISGID) != 0)
         newFileGroup = unsigned(folder.st_gid);
     const uid_t writer = ::geteuid();
-    const ReplacementRule rule = replacementRule(
-        {unsigned(st.st_uid), unsigned(st.st_gid), unsigned(st.st_mode & 07777)}, unsigned(writer),
-        isInGroup(st.st_gid), userIsInGroup(st.st_uid, st.st_gid), newFileGroup);
+    const FileMarks marks{unsigned(st.st_uid), unsigned(st.st_gid), unsigned(st.st_mode & 07777)};
+    ReplacementRule rule = replacementRule(marks, unsigned(writer), isInGroup(st.st_gid),
+                                           userIsInGroup(st.st_uid, st.st_gid), newFileGroup);
+    // What the folder's setgid bit and this user's groups say a new file becomes, the file system
+    // may not do: a share's server (sshfs without idmap, Samba) gives every new file its own
+    // owner and group. Where a rewrite would be refused, a new file made there tells.
+    if (rule.verdict != Replacement::Keeps) {
+        if (const auto made = file.ownerOfNewFiles()) {
+            if (made->uid == marks.uid && made->gid == marks.gid)
+                return FileOwner{marks.uid, marks.gid};
+            if (made->gid == marks.gid && made->uid == unsigned(writer))
+                rule = replacementRule(marks, unsigned(writer), isInGroup(st.st_gid),
+                                       userIsInGroup(st.st_uid, st.st_gid), made->gid);
+        }
+    }
     switch (rule.verdict) {
     case Replacement::Keeps:
         return rule.owner;

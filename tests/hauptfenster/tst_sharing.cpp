@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +93,68 @@ bool run(const QString &program, const QStringList &arguments) {
     return QProcess::execute(program, arguments) == 0;
 }
 
+// Where FUSE is missing the tests of shares are skipped, with the reason; under CI they fail.
+void unavailable(const QString &reason) {
+    if (qEnvironmentVariable("CI") == QLatin1String("true"))
+        QFAIL(qPrintable(reason));
+    QSKIP(qPrintable(reason));
+}
+
+// One folder as the clients of a share see it: mounted through lok_busyfs at each of mounts,
+// and unmounted again when this goes.
+class Share {
+public:
+    Share() = default;
+    Share(const Share &) = delete;
+    Share &operator=(const Share &) = delete;
+    ~Share() {
+        for (const QString &mount : m_mounts)
+            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
+        for (const auto &process : m_servers)
+            process->waitForFinished(10000);
+    }
+    // Why the share cannot be had here; nothing where it is mounted. environment goes to
+    // lok_busyfs, options to FUSE.
+    QString mount(const QString &folder, const QStringList &mounts,
+                  const QStringList &environment = {}, const QStringList &options = {}) {
+        const QString fs =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lok_busyfs"));
+        if (!QFileInfo::exists(fs))
+            return QStringLiteral("lok_busyfs is not built (libfuse-dev is missing; ./test.sh "
+                                  "installs it)");
+        if (!QFileInfo(QStringLiteral("/dev/fuse")).isWritable() ||
+            QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty())
+            return QStringLiteral("FUSE cannot be used here (/dev/fuse, fusermount)");
+        for (const QString &mount : mounts) {
+            if (!QDir().mkpath(mount))
+                return QStringLiteral("no mount point ") + mount;
+            auto server = std::make_unique<QProcess>();
+            server->setProcessChannelMode(QProcess::ForwardedChannels);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const QString &variable : environment)
+                env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+            server->setProcessEnvironment(env);
+            server->start(fs, QStringList{folder, mount} + options);
+            m_servers.push_back(std::move(server));
+            m_mounts.append(mount);
+            for (int i = 0; i < 100 && !isMounted(mount); ++i)
+                QThread::msleep(50);
+            if (!isMounted(mount))
+                return QStringLiteral("lok_busyfs did not mount ") + mount;
+        }
+        return {};
+    }
+
+private:
+    static bool isMounted(const QString &mount) {
+        QFile table(QStringLiteral("/proc/self/mounts"));
+        return table.open(QIODevice::ReadOnly) &&
+               table.readAll().contains(QFile::encodeName(mount) + ' ');
+    }
+    std::vector<std::unique_ptr<QProcess>> m_servers;
+    QStringList m_mounts;
+};
+
 } // namespace
 
 class TestSharing : public QObject {
@@ -103,6 +164,7 @@ private slots:
     void copiesOnOneHistory_data();
     void copiesOnOneHistory();
     void copiesOnAShareThatHoldsOpenFiles();
+    void memberOfAShareWhoseServerOwnsEveryFile();
     void usersOfAClubFolder();
 };
 
@@ -151,18 +213,6 @@ void TestSharing::copiesOnOneHistory() {
 // Samba and sshfs do: three copies, two through one mount, calculate as fast as they can. Every
 // number is stored, no box appears, and neither a lock nor anything else is left behind.
 void TestSharing::copiesOnAShareThatHoldsOpenFiles() {
-    const QString fs =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lok_busyfs"));
-    const auto unavailable = [](const char *reason) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(reason);
-        QSKIP(reason);
-    };
-    if (!QFileInfo::exists(fs))
-        unavailable("lok_busyfs is not built (libfuse-dev is missing; ./test.sh installs it)");
-    if (!QFileInfo(QStringLiteral("/dev/fuse")).isWritable() ||
-        QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty())
-        unavailable("FUSE cannot be used here (/dev/fuse, fusermount)");
     const QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString server = dir.filePath(QStringLiteral("Server"));
@@ -170,28 +220,9 @@ void TestSharing::copiesOnAShareThatHoldsOpenFiles() {
     QVERIFY(QFile(server + QStringLiteral("/Statistik.log")).open(QIODevice::WriteOnly));
     const QStringList mounts{dir.filePath(QStringLiteral("PC1")),
                              dir.filePath(QStringLiteral("PC2"))};
-    std::vector<std::unique_ptr<QProcess>> servers;
-    const auto unmount = qScopeGuard([&] {
-        for (const QString &mount : mounts)
-            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
-        for (const auto &process : servers)
-            process->waitForFinished(10000);
-    });
-    const auto isMounted = [](const QString &mount) {
-        QFile table(QStringLiteral("/proc/self/mounts"));
-        return table.open(QIODevice::ReadOnly) &&
-               table.readAll().contains(QFile::encodeName(mount) + ' ');
-    };
-    for (const QString &mount : mounts) {
-        QVERIFY(QDir().mkdir(mount));
-        servers.push_back(std::make_unique<QProcess>());
-        servers.back()->setProcessChannelMode(QProcess::ForwardedChannels);
-        servers.back()->start(fs, {server, mount});
-        for (int i = 0; i < 100 && !isMounted(mount); ++i)
-            QThread::msleep(50);
-        if (!isMounted(mount))
-            unavailable("lok_busyfs did not mount");
-    }
+    Share share;
+    if (const QString why = share.mount(server, mounts); !why.isEmpty())
+        unavailable(why);
     const QList<int> baureihen{101, 218, 642};
     constexpr int count = 100;
     Copies copies;
@@ -203,6 +234,58 @@ void TestSharing::copiesOnAShareThatHoldsOpenFiles() {
     qInfo("the longest click on the share, the wait for the lock included: %lld ms", longest);
     QCOMPARE(bytesOf(server + QStringLiteral("/Statistik.log")), expectedHistory(baureihen, count));
     QCOMPARE(listing(server), QStringList{"Statistik.log"});
+}
+
+// A share whose server makes every file its own account's and group's, whoever writes it
+// (sshfs without idmap): a member who is not in that group rewrites the list all the same, since
+// the replacement gets the very owner and group the list had; nothing is refused.
+void TestSharing::memberOfAShareWhoseServerOwnsEveryFile() {
+    if (::geteuid() != 0)
+        QSKIP("a member and a server's account need root (useradd, setpriv); the suite runs as "
+              "root under CI");
+    QVERIFY(run(QStringLiteral("groupadd"), {"-f", "lokclub"}));
+    for (const char *user : {"lokclub1", "lokserver"})
+        if (!::getpwnam(user))
+            QVERIFY(run(QStringLiteral("useradd"), {"-M", "-U", "-G", "lokclub", "-s",
+                                                    "/usr/sbin/nologin", QLatin1String(user)}));
+    const passwd *server = ::getpwnam("lokserver");
+    const uid_t serverUid = server->pw_uid;
+    const gid_t serverGid = server->pw_gid;
+    QTemporaryDir dir(QStringLiteral("/tmp/lok-share-XXXXXX"));
+    QVERIFY(dir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString program = dir.filePath(QStringLiteral("lok_sharinghelper"));
+    QVERIFY(QFile::copy(helper(), program));
+    const std::optional<QString> screen = support::screenForOtherUsers(dir.path());
+    QVERIFY(screen);
+    const QString folder = dir.filePath(QStringLiteral("Server"));
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString onServer = folder + QStringLiteral("/Statistik.log");
+    QVERIFY(QFile(onServer).open(QIODevice::WriteOnly));
+    QCOMPARE(::chown(QFile::encodeName(onServer).constData(), serverUid, serverGid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(onServer).constData(), 0666), 0);
+    const QString mount = dir.filePath(QStringLiteral("PC1"));
+    Share share;
+    if (const QString why =
+            share.mount(folder, {mount},
+                        {QStringLiteral("LOK_BUSYFS_OWNER=%1:%2").arg(serverUid).arg(serverGid)},
+                        {QStringLiteral("-oallow_other")});
+        !why.isEmpty())
+        unavailable(why);
+    Copies member;
+    member.start(QStringLiteral("setpriv"),
+                 {"--reuid=lokclub1", "--regid=users", "--init-groups", "env", "HOME=" + dir.path(),
+                  "QT_QPA_PLATFORM=" + *screen, "XDG_RUNTIME_DIR=", program,
+                  mount + QStringLiteral("/Statistik.log"), QStringLiteral("218"),
+                  QStringLiteral("20")});
+    QVERIFY(member.finish() >= 0);
+    QCOMPARE(bytesOf(onServer), expectedHistory({218}, 20));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(onServer).constData(), &st), 0);
+    QCOMPARE(st.st_uid, serverUid);
+    QCOMPARE(st.st_gid, serverGid);
+    QCOMPARE(listing(folder), QStringList{"Statistik.log"});
 }
 
 // A club's folder (setgid, group of the club, umask 002), three users, each with the program in

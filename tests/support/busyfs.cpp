@@ -2,13 +2,16 @@
 // that any client has open cannot be removed (EBUSY), and the exclusive create of a file that
 // exists is refused with EPERM, as sshfs does, rather than EEXIST. Everything else passes through
 // to a folder. Several mounts of one folder are several clients of one share: what is open
-// through any of them counts (a shared flock on the folder's file while it is open).
+// through any of them counts (a shared flock on the folder's file while it is open). Where
+// LOK_BUSYFS_OWNER is UID:GID, every new file belongs to that account and group, whoever makes
+// it, and a change of owner is ignored, as on sshfs without idmap.
 //   lok_busyfs FOLDER MOUNTPOINT [FUSE OPTIONS]   (runs in the foreground until unmounted)
 #define FUSE_USE_VERSION 26
 #include <fuse.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +24,9 @@
 namespace {
 
 std::string root;
+// The server's account for every new file, where it gives them one (uid -1: the caller's).
+uid_t serverUid = uid_t(-1);
+gid_t serverGid = gid_t(-1);
 
 std::string real(const char *path) {
     return root + path;
@@ -93,6 +99,8 @@ int doChmod(const char *path, mode_t mode) {
 }
 
 int doChown(const char *path, uid_t uid, gid_t gid) {
+    if (serverUid != uid_t(-1))
+        return 0;
     return ::lchown(real(path).c_str(), uid, gid) == 0 ? 0 : fail();
 }
 
@@ -120,10 +128,12 @@ int doCreate(const char *path, mode_t mode, fuse_file_info *info) {
     const int fd = ::open(real(path).c_str(), info->flags | O_CREAT, mode);
     if (fd < 0)
         return fail();
-    // The file belongs to whoever asks, as the kernel's own file systems make it.
+    // The file belongs to whoever asks, as the kernel's own file systems make it, or to the
+    // server's account.
     const fuse_context *caller = fuse_get_context();
-    if (::fchown(fd, caller->uid, caller->gid) != 0) {
-        // Not root: the file stays the server's, as on a share.
+    const bool server = serverUid != uid_t(-1);
+    if (::fchown(fd, server ? serverUid : caller->uid, server ? serverGid : caller->gid) != 0) {
+        // Not root: the file stays this process's, as on a share.
     }
     info->fh = std::uint64_t(fd);
     opened(fd);
@@ -166,6 +176,14 @@ int main(int argc, char **argv) {
         return 2;
     }
     root = resolved;
+    if (const char *owner = std::getenv("LOK_BUSYFS_OWNER")) {
+        unsigned uid = 0;
+        unsigned gid = 0;
+        if (std::sscanf(owner, "%u:%u", &uid, &gid) == 2) {
+            serverUid = uid_t(uid);
+            serverGid = gid_t(gid);
+        }
+    }
     fuse_operations operations{};
     operations.getattr = doGetattr;
     operations.readlink = doReadlink;
@@ -190,7 +208,11 @@ int main(int argc, char **argv) {
     // The folder's argument goes; the mount point and options go to FUSE, in the foreground,
     // with every lookup asked of this file system (no cached names or attributes, as on a share
     // that others change).
-    std::string options = "-oattr_timeout=0,entry_timeout=0,negative_timeout=0,default_permissions";
+    // Where the server owns every file, it alone judges what a client may do, as sshfs leaves it
+    // to the server; otherwise the kernel checks the files' permission bits.
+    std::string options = "-oattr_timeout=0,entry_timeout=0,negative_timeout=0";
+    if (serverUid == uid_t(-1))
+        options += ",default_permissions";
     char *fuseArgs[64];
     int count = 0;
     fuseArgs[count++] = argv[0];
