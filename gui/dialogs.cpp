@@ -42,4 +42,11 @@ void notice(QWidget *parent, const QString &text) {
     messageBox(parent, QMessageBox::Information, kNoticeTitle, text);
 }
 
+bool ask(QWidget *parent, const QString &text) {
+    QMessageBox box(QMessageBox::Question, kNoticeTitle, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return execModal(&box) == QMessageBox::Yes;
+}
+
 } // namespace gui

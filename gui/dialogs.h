@@ -25,5 +25,7 @@ void warning(QWidget *parent, const QString &text);
 void error(QWidget *parent, const QString &text);
 // A box that tells something worth knowing ("Hinweis"), with one OK button.
 void notice(QWidget *parent, const QString &text);
+// A "Hinweis" that asks: whether the user answered "Ja" (rather than "Nein" or closing it).
+bool ask(QWidget *parent, const QString &text);
 
 } // namespace gui

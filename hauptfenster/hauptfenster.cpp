@@ -323,6 +323,11 @@ void TForm1::FormShow() {
     ui->Label2->adjustSize();
     setWindowTitle(QStringLiteral("Loknumerator ") + version);
     ui->Edit1->setFocus();
+    // Once, when the window first shows: the box of copies comes over the window.
+    if (!m_copiesOffered) {
+        m_copiesOffered = true;
+        QTimer::singleShot(0, this, [this] { gui::guarded([this] { offerConflictCopies(); }); });
+    }
 }
 
 void TForm1::Timer1Timer() {
@@ -488,6 +493,48 @@ void TForm1::calculate(const QStringList &loknummern) {
     }
     if (!notStored.isEmpty())
         throw tellNotStored(why);
+    offerConflictCopies();
+}
+
+void TForm1::offerConflictCopies() {
+    QList<ConflictCopy> copies;
+    for (const ConflictCopy &copy : conflictCopiesOf(m_history))
+        if (!m_declinedCopies.contains(copy))
+            copies.append(copy);
+    if (copies.isEmpty())
+        return;
+    const HistoryList &list = m_model->list();
+    const qsizetype added = withCopiesTakenIn(list, copies).size() - list.size();
+    if (added <= 0)
+        return; // nothing in them that the list lacks
+    QStringList names;
+    for (const ConflictCopy &copy : copies)
+        names << u'"' + QFileInfo(copy.path).fileName() + u'"';
+    const QString text =
+        QStringLiteral("Neben der Liste liegen %1, die ein Synchronisierungsprogramm angelegt hat, "
+                       "als die Liste auf zwei Computern zugleich geändert wurde: %2. %3 in der "
+                       "Liste. Sollen %4 in die Liste übernommen werden? Danach heißen die Kopien "
+                       "\"….uebernommen\".")
+            .arg(copies.size() == 1 ? QStringLiteral("eine Kopie")
+                                    : QStringLiteral("%1 Kopien").arg(copies.size()),
+                 names.join(QStringLiteral(", ")),
+                 added == 1 ? QStringLiteral("Ein Eintrag darin fehlt")
+                            : QStringLiteral("%1 Einträge darin fehlen").arg(added),
+                 added == 1 ? QStringLiteral("er") : QStringLiteral("sie"));
+    if (!gui::ask(this, text)) {
+        m_declinedCopies += copies;
+        return;
+    }
+    const auto lock = m_history.lock();
+    const ListPlace place = listPlace();
+    const auto updateCount = qScopeGuard([this, &place] {
+        keepListPlace(place);
+        UpdateCountPanel();
+    });
+    m_model->takeIn(m_history, copies);
+    // Taken in: renamed, so that they are not offered again, and kept.
+    for (const ConflictCopy &copy : copies)
+        QFile::rename(copy.path, takenInName(copy.path));
 }
 
 #ifdef LOKNUMERATOR_PHOTOS

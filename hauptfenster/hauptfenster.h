@@ -1,6 +1,7 @@
 // The main window Form1: calculation panel, history list with its actions, status bar.
 #pragma once
 
+#include "conflictcopies.h"
 #include "historyfile.h"
 #include "historyundo.h"
 
@@ -134,6 +135,10 @@ private:
     // Until the next calculation, the list as it was before "Leeren" (Ctrl+Z, or the list's menu).
     void undoClear();
     void offerUndo(bool offered);
+    // Where a synchronisation program has left copies of the list beside it with entries the
+    // list lacks: a "Hinweis" offers to take them in; copies the user declined are not offered
+    // again in this run.
+    void offerConflictCopies();
     void searchWeb();
     void copyEntry();
 
@@ -151,6 +156,8 @@ private:
     QDialog *m_about = nullptr;
     QString UserName;
     bool m_userNameFailed = false;
+    QList<ConflictCopy> m_declinedCopies;
+    bool m_copiesOffered = false;
     // The widths of status panels 0 to 2 in the design, scaled with the form.
     std::array<int, 3> m_panelWidths{};
     // While fitToFont() runs: the result shows its widest text.

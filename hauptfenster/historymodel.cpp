@@ -21,6 +21,15 @@ void HistoryModel::undoClear(const HistoryFile &file, HistoryUndo &undo) {
     resetBy([&] { undo.undo(file, m_list); });
 }
 
+void HistoryModel::takeIn(const HistoryFile &file, const QList<ConflictCopy> &copies) {
+    resetBy([&] {
+        file.ReloadHistory(m_list, false);
+        HistoryList merged = withCopiesTakenIn(m_list, copies);
+        file.WriteHistory(merged);
+        m_list = std::move(merged);
+    });
+}
+
 int HistoryModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_list.size());
 }

@@ -1,6 +1,7 @@
 // The history list as the model behind ListBox1.
 #pragma once
 
+#include "conflictcopies.h"
 #include "historyfile.h"
 #include "historyundo.h"
 
@@ -20,6 +21,8 @@ public:
     // The clear keeps what undoClear() writes back.
     void clear(const HistoryFile &file, HistoryUndo &undo);
     void undoClear(const HistoryFile &file, HistoryUndo &undo);
+    // The file read again, the copies' entries taken in, and the file written (under the lock).
+    void takeIn(const HistoryFile &file, const QList<ConflictCopy> &copies);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -37,6 +37,8 @@ public:
     QStringList offeredFolders;
     QFileDialog *lastFileDialog = nullptr;
     std::function<int(QDialog *)> otherDialog;
+    // The button a message box is answered with, where not OK.
+    std::function<int(QMessageBox *)> answerBox;
 
     QStringList texts() const {
         QStringList result;
@@ -53,7 +55,7 @@ private:
                 buttonTexts.append(button->text());
             boxes.append({box->icon(), box->windowTitle(), box->text(), box->standardButtons(),
                           buttonTexts});
-            return QMessageBox::Ok;
+            return answerBox ? answerBox(box) : QMessageBox::Ok;
         }
         if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
             lastFileDialog = files;
