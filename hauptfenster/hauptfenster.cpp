@@ -510,17 +510,18 @@ void TForm1::offerConflictCopies() {
     QStringList names;
     for (const ConflictCopy &copy : copies)
         names << u'"' + QFileInfo(copy.path).fileName() + u'"';
+    const bool one = copies.size() == 1;
     const QString text =
-        QStringLiteral("Neben der Liste liegen %1, die ein Synchronisierungsprogramm angelegt hat, "
-                       "als die Liste auf zwei Computern zugleich geändert wurde: %2. %3 in der "
-                       "Liste. Sollen %4 in die Liste übernommen werden? Danach heißen die Kopien "
-                       "\"….uebernommen\".")
-            .arg(copies.size() == 1 ? QStringLiteral("eine Kopie")
-                                    : QStringLiteral("%1 Kopien").arg(copies.size()),
+        QStringLiteral("Neben der Liste %1, die ein Synchronisierungsprogramm angelegt hat, als "
+                       "die Liste auf zwei Computern zugleich geändert wurde: %2. %3 in der Liste. "
+                       "Sollen %4 in die Liste übernommen werden? Danach %5 \"….uebernommen\".")
+            .arg(one ? QStringLiteral("liegt eine Kopie")
+                     : QStringLiteral("liegen %1 Kopien").arg(copies.size()),
                  names.join(QStringLiteral(", ")),
                  added == 1 ? QStringLiteral("Ein Eintrag darin fehlt")
                             : QStringLiteral("%1 Einträge darin fehlen").arg(added),
-                 added == 1 ? QStringLiteral("er") : QStringLiteral("sie"));
+                 added == 1 ? QStringLiteral("er") : QStringLiteral("sie"),
+                 one ? QStringLiteral("heißt die Kopie") : QStringLiteral("heißen die Kopien"));
     if (!gui::ask(this, text)) {
         m_declinedCopies += copies;
         return;
