@@ -3,6 +3,7 @@
 // clear or undo, the window of another member never writes, empties, deletes or reads into its
 // list a file outside the history. That member gets a box, and nothing of the list is lost.
 // Runs as root, acting in turn as the members (the effective user and groups of this process).
+#include "accounts.h"
 #include "errors.h"
 #include "errortexts.h"
 #include "heldfile.h"
@@ -37,19 +38,6 @@ void becomes(const Account &account) {
     ok = ok && ::setegid(account.gid) == 0 && ::seteuid(account.uid) == 0;
     if (!ok)
         qFatal("cannot act as user %u", unsigned(account.uid));
-}
-
-// One account of the club, made where it is missing; useradd of several suites at once may
-// find the account files locked for a moment.
-bool ensureMember(const QString &name, const QString &group) {
-    for (int tries = 0; tries < 20; ++tries) {
-        if (::getpwnam(name.toLatin1().constData()))
-            return true;
-        QProcess::execute(QStringLiteral("useradd"),
-                          {"-M", "-N", "-G", group, "-s", "/usr/sbin/nologin", name});
-        QThread::msleep(100);
-    }
-    return ::getpwnam(name.toLatin1().constData()) != nullptr;
 }
 
 Account accountOf(const QString &name) {
@@ -139,9 +127,8 @@ void TestClubFolder::initTestCase() {
         QSKIP("the members of a club need root (useradd, changing the effective user); the suite "
               "runs as root under CI");
     QApplication::setApplicationName(QStringLiteral("Loknumerator"));
-    QCOMPARE(QProcess::execute(QStringLiteral("groupadd"), {"-f", "lokfans"}), 0);
     for (const char *name : {"lokfan1", "lokfan2", "lokfanm"})
-        QVERIFY(ensureMember(QLatin1String(name), QStringLiteral("lokfans")));
+        QVERIFY(support::ensureAccount(QLatin1String(name), QStringLiteral("lokfans"), {"-N"}));
     m_member = accountOf(QStringLiteral("lokfan1"));
     m_other = accountOf(QStringLiteral("lokfan2"));
     m_hostile = accountOf(QStringLiteral("lokfanm"));

@@ -1,6 +1,7 @@
 // Several copies of the program on one history at once, each calculating as fast as it can: the
 // same user's windows, windows in folders linked to one file, and users of a club's shared
 // folder. No number is lost, no box appears, and nothing is left beside the history.
+#include "accounts.h"
 #include "otheruserscreen.h"
 #include "referencecheckdigit.h"
 
@@ -87,10 +88,6 @@ private:
 QString helper() {
     return QDir(QCoreApplication::applicationDirPath())
         .filePath(QStringLiteral("lok_sharinghelper"));
-}
-
-bool run(const QString &program, const QStringList &arguments) {
-    return QProcess::execute(program, arguments) == 0;
 }
 
 // Where FUSE is missing the tests of shares are skipped, with the reason; under CI they fail.
@@ -243,11 +240,8 @@ void TestSharing::memberOfAShareWhoseServerOwnsEveryFile() {
     if (::geteuid() != 0)
         QSKIP("a member and a server's account need root (useradd, setpriv); the suite runs as "
               "root under CI");
-    QVERIFY(run(QStringLiteral("groupadd"), {"-f", "lokclub"}));
-    for (const char *user : {"lokclub1", "lokserver"})
-        if (!::getpwnam(user))
-            QVERIFY(run(QStringLiteral("useradd"), {"-M", "-U", "-G", "lokclub", "-s",
-                                                    "/usr/sbin/nologin", QLatin1String(user)}));
+    QVERIFY(support::ensureAccount(QStringLiteral("lokclub1"), QStringLiteral("lokclub"), {"-N"}));
+    QVERIFY(support::ensureAccount(QStringLiteral("lokserver"), {}, {"-U"}));
     const passwd *server = ::getpwnam("lokserver");
     const uid_t serverUid = server->pw_uid;
     const gid_t serverGid = server->pw_gid;
@@ -296,11 +290,8 @@ void TestSharing::usersOfAClubFolder() {
         QSKIP("three users of a club need root (useradd, setpriv); the suite runs as root under "
               "CI");
     const QStringList users{"lokclub1", "lokclub2", "lokclub3"};
-    QVERIFY(run(QStringLiteral("groupadd"), {"-f", "lokclub"}));
     for (const QString &user : users)
-        if (!::getpwnam(user.toLatin1().constData()))
-            QVERIFY(run(QStringLiteral("useradd"),
-                        {"-M", "-N", "-G", "lokclub", "-s", "/usr/sbin/nologin", user}));
+        QVERIFY(support::ensureAccount(user, QStringLiteral("lokclub"), {"-N"}));
     const gid_t club = ::getgrnam("lokclub")->gr_gid;
 
     // Beside the clone, which may lie in a folder that other users cannot enter.
