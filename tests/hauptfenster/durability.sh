@@ -59,7 +59,7 @@ for line in open(trace, encoding="utf-8", errors="replace"):
         continue
     call = re.match(r'\d+\s+(\w+)\((.*)\)\s+= (-?\d+)', line)
     if call and call.group(3) == "0":
-        calls.append((call.group(1), call.group(2)))
+        calls.append((call.group(1), call.group(2).strip()))
 start = 0
 for index, (name, args) in enumerate(calls):
     if name != "shown":
@@ -76,13 +76,15 @@ for index, (name, args) in enumerate(calls):
         failures.append("%s: the file was never renamed into place" % step)
         continue
     at = placed[-1]
+    before = len(failures)
     temporary = re.compile(r'fsync\(\d+<%s/\.%s\.lok-\w{6}\.tmp>' % (re.escape(folder), re.escape(target)))
     if not any(n == "fsync" and temporary.match("fsync(" + a) for n, a in segment[:at]):
         failures.append("%s: the temporary file was not synced before the rename" % step)
     if not any(n == "fsync" and a == "%d<%s>" % (int(a.split("<")[0]), folder)
                for n, a in segment[at + 1:] if "<" in a):
         failures.append("%s: the folder was not synced between the rename and the result" % step)
-    print("%s: synced, renamed, folder synced, then shown" % step)
+    if len(failures) == before:
+        print("%s: synced, renamed, folder synced, then shown" % step)
 if len([c for c in calls if c[0] == "shown"]) != 4:
     failures.append("not every step showed its result: %s" % [c[1] for c in calls if c[0] == "shown"])
 for failure in failures:
