@@ -194,6 +194,13 @@ QString joined(const QString &folder, const QString &name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
+// The folder at, opened to be read and synced; where it may only be passed through (no read
+// permission), opened to name files in, which is all a rewrite needs.
+int openFolder(int at) {
+    const int fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 || errno != EACCES ? fd : ::openat(at, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 } // namespace
 
 HeldFile HeldFile::resolve(const QString &given) {
@@ -227,7 +234,7 @@ HeldFile HeldFile::resolve(const QString &given) {
             // to a missing file is a list that has gone (a share that is not mounted, say).
             if (error == ENOENT && todo.isEmpty() && !lastIsLinked) {
                 HeldFile file;
-                folder.reset(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                folder.reset(openFolder(folder.get()));
                 if (folder.get() < 0)
                     throw fail(here, reasonOf(errno));
                 file.m_folder = folder.release();
@@ -270,7 +277,7 @@ HeldFile HeldFile::resolve(const QString &given) {
             if (const auto why = notAPlainFile(st))
                 throw fail(here, *why);
             HeldFile file;
-            folder.reset(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            folder.reset(openFolder(folder.get()));
             if (folder.get() < 0)
                 throw fail(here, reasonOf(errno));
             file.m_folder = folder.release();
