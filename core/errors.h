@@ -20,6 +20,11 @@ class FileError : public LokError {
     using LokError::LokError;
 };
 
+// The file was replaced, moved or removed by another program between two steps of one operation.
+class FileReplacedError : public FileError {
+    using FileError::FileError;
+};
+
 // A file that was to be created exists already.
 class FileExistsError : public FileError {
     using FileError::FileError;

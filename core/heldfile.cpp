@@ -120,7 +120,7 @@ QString HeldFile::path() const {
 
 void HeldFile::checkUnchanged(FileAction action) const {
     if (!isUnchanged())
-        throw FileError(fileMessage(action, path(), reason::replacedMeanwhile()));
+        throw FileReplacedError(fileMessage(action, path(), reason::replacedMeanwhile()));
 }
 
 #ifdef Q_OS_UNIX
@@ -324,7 +324,8 @@ bool HeldFile::openForReading(QFile &file) const {
         if (error == ENOENT && !m_expected.exists)
             return false;
         if (error == ENOENT || error == ELOOP)
-            throw FileError(fileMessage(FileAction::Open, path(), reason::replacedMeanwhile()));
+            throw FileReplacedError(
+                fileMessage(FileAction::Open, path(), reason::replacedMeanwhile()));
         throw FileError(fileMessage(FileAction::Open, path(), reasonOf(error)));
     }
     Descriptor opened(fd);
@@ -332,7 +333,7 @@ bool HeldFile::openForReading(QFile &file) const {
     if (::fstat(fd, &st) != 0)
         throw FileError(fileMessage(FileAction::Open, path(), reasonOf(errno)));
     if (idOf(st) != m_expected)
-        throw FileError(fileMessage(FileAction::Open, path(), reason::replacedMeanwhile()));
+        throw FileReplacedError(fileMessage(FileAction::Open, path(), reason::replacedMeanwhile()));
     if (const auto why = notAPlainFile(st))
         throw FileError(fileMessage(FileAction::Open, path(), *why));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

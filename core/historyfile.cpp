@@ -440,8 +440,20 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
 }
 
 QByteArray HistoryFile::ReadBytes() const {
-    std::optional<HeldFile> local;
-    const HeldFile &history = held(local);
+    // Without the lock another copy may replace the file between finding and opening it (its
+    // rewrite after a calculation): then it is found again. Under the lock nobody may.
+    for (int tries = 0;; ++tries) {
+        std::optional<HeldFile> local;
+        try {
+            return readBytesOf(held(local));
+        } catch (const FileReplacedError &) {
+            if (m_held->file || tries == 2)
+                throw;
+        }
+    }
+}
+
+QByteArray HistoryFile::readBytesOf(const HeldFile &history) {
     QFile file;
     if (!history.openForReading(file))
         return {};

@@ -107,6 +107,8 @@ private:
     // The bytes the file holds beyond the list's file form, where it starts with exactly that:
     // what was appended since the list was written; nothing where it is otherwise.
     std::optional<QByteArray> appendedTo(const HistoryList &list) const;
+    // The bytes of the file found (ReadBytes).
+    static QByteArray readBytesOf(const HeldFile &history);
     // The history for one call: the one held under the lock, or else found now into local.
     HeldFile &held(std::optional<HeldFile> &local) const;
 

@@ -230,7 +230,12 @@ void TestSharing::copiesOnAShareThatHoldsOpenFiles() {
     QVERIFY(longest >= 0);
     qInfo("the longest click on the share, the wait for the lock included: %lld ms", longest);
     QCOMPARE(bytesOf(server + QStringLiteral("/Statistik.log")), expectedHistory(baureihen, count));
-    QCOMPARE(listing(server), QStringList{"Statistik.log"});
+    // FUSE keeps a file that was replaced while a copy of the same mount had it open as
+    // ".fuse_hidden…"; those are FUSE's own, and the share refuses to remove them while the other
+    // mount has them open. Nothing else may be there.
+    QStringList left = listing(server);
+    left.removeIf([](const QString &name) { return name.startsWith(u".fuse_hidden"); });
+    QCOMPARE(left.join(u' '), QStringLiteral("Statistik.log"));
 }
 
 // A share whose server makes every file its own account's and group's, whoever writes it
