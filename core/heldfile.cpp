@@ -212,6 +212,18 @@ HeldFile HeldFile::resolve(const QString &given) {
     QString folderPath = QStringLiteral("/");
     if (folder.get() < 0)
         throw fail(given, reasonOf(errno));
+    // The file name in the folder reached, which is held open from now on.
+    const auto found = [&](const QString &name, const QString &here, FileId expected) {
+        HeldFile file;
+        folder.reset(openFolder(folder.get()));
+        if (folder.get() < 0)
+            throw fail(here, reasonOf(errno));
+        file.m_folder = folder.release();
+        file.m_folderPath = folderPath;
+        file.m_name = name;
+        file.m_expected = expected;
+        return file;
+    };
     QStringList todo = start.split(u'/', Qt::SkipEmptyParts);
     int links = 0;
     bool lastIsLinked = false; // the last name came from a link's target
@@ -232,16 +244,8 @@ HeldFile HeldFile::resolve(const QString &given) {
             const int error = errno;
             // A missing file is made when first written, but not at the end of a link: a link
             // to a missing file is a list that has gone (a share that is not mounted, say).
-            if (error == ENOENT && todo.isEmpty() && !lastIsLinked) {
-                HeldFile file;
-                folder.reset(openFolder(folder.get()));
-                if (folder.get() < 0)
-                    throw fail(here, reasonOf(errno));
-                file.m_folder = folder.release();
-                file.m_folderPath = folderPath;
-                file.m_name = name;
-                return file;
-            }
+            if (error == ENOENT && todo.isEmpty() && !lastIsLinked)
+                return found(name, here, FileId{});
             // The file a link leads to, named as a whole; a folder that has gone as such.
             const QString missing = todo.isEmpty() ? here : joined(here, todo.join(u'/'));
             if (error == ENOENT && !todo.isEmpty() && !lastIsLinked)
@@ -276,15 +280,7 @@ HeldFile HeldFile::resolve(const QString &given) {
         if (todo.isEmpty()) {
             if (const auto why = notAPlainFile(st))
                 throw fail(here, *why);
-            HeldFile file;
-            folder.reset(openFolder(folder.get()));
-            if (folder.get() < 0)
-                throw fail(here, reasonOf(errno));
-            file.m_folder = folder.release();
-            file.m_folderPath = folderPath;
-            file.m_name = name;
-            file.m_expected = idOf(st);
-            return file;
+            return found(name, here, idOf(st));
         }
         // A folder on the way, opened without following a link put there meanwhile.
         folder.reset(::openat(folder.get(), encoded(name).constData(),
