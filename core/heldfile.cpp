@@ -425,9 +425,21 @@ void fill(Temporary &temp, const QString &path, const ContentWriter &content) {
     content([&](QByteArrayView part) { writeAll(out, path, part); });
 }
 
-void syncFile(const Temporary &temp, const QString &path) {
+// The permissions of any new file of this user, what the umask allows: a temporary file is
+// private to its owner until then.
+void giveNewFileMode(int fd) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+}
+
+// The temporary file synced to disk and closed, ready to be renamed; which file it is.
+FileId completed(Temporary &temp, const QString &path) {
     if (::fsync(temp.handle()) != 0)
         throw FileError(fileMessage(FileAction::Write, path, reasonOf(errno)));
+    const FileId id = temp.id();
+    temp.closeHandle();
+    return id;
 }
 
 // The folder synced, so that the rename is on the disk when the result is shown. Some file
@@ -468,14 +480,9 @@ void HeldFile::replace(const ContentWriter &content) {
             giveOwner(temp.handle(), *owner, target);
         ::fchmod(temp.handle(), before.st_mode & 07777);
     } else {
-        // A temporary file is private to its owner; a new file gets what the umask allows.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(temp.handle(), 0666 & ~mask);
+        giveNewFileMode(temp.handle());
     }
-    syncFile(temp, target);
-    const FileId written = temp.id();
-    temp.closeHandle();
+    const FileId written = completed(temp, target);
     // The name still holds the file that was read: nothing else is replaced.
     checkUnchanged(FileAction::Write);
     if (::renameat(m_folder, encoded(temp.name()).constData(), m_folder,
@@ -497,12 +504,8 @@ NewFileMethod HeldFile::writeNew(const QByteArray &content) {
         throw refuse();
     Temporary temp(m_folder, m_folderPath, m_name, target);
     fill(temp, target, [&content](const auto &put) { put(content); });
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(temp.handle(), 0666 & ~mask);
-    syncFile(temp, target);
-    const FileId written = temp.id();
-    temp.closeHandle();
+    giveNewFileMode(temp.handle());
+    const FileId written = completed(temp, target);
     const QByteArray from = encoded(temp.name());
     NewFileMethod method = NewFileMethod::RenameNoReplace;
 #ifdef Q_OS_LINUX

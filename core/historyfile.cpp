@@ -53,7 +53,7 @@ bool canWriteIn(const QString &folder) {
 // writable, so that using it says what is wrong.
 bool canKeepHistoryAt(const QString &path) {
     try {
-        return canWriteIn(QFileInfo(realFile(path)).absolutePath());
+        return canWriteIn(HeldFile::resolve(path).folder());
     } catch (const FileError &) {
         return true;
     }
@@ -364,7 +364,6 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
     } catch (const FileError &e) {
         return e.message();
     }
-    const auto history = [found]() -> HeldFile & { return *found; };
     const auto failure = [&path](const QString &reason) {
         return fileMessage(FileAction::Write, path, reason);
     };
@@ -404,7 +403,7 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
         // nothing is lost, and the new line takes its place.
         if (const auto torn = tornLineStart(tail, from == textBegin)) {
             const QByteArray bytes = tail.sliced(*torn);
-            if (history().appendBeside(kTornLinesName, bytes + "\r\n")) {
+            if (found->appendBeside(kTornLinesName, bytes + "\r\n")) {
                 qWarning("%s",
                          qPrintable(reason::tornLineKept(path, bytes.size(), kTornLinesName)));
                 tail.truncate(*torn);

@@ -1,5 +1,4 @@
-// Writing a user's file so that it is never left half written: the atomic rewrite of an existing
-// file, and the create-only write of a new one.
+// Writing a new file of a user's so that it is never left half written, and the system's reasons.
 #include "safewrite.h"
 
 #include "errors.h"
@@ -18,12 +17,6 @@ QString systemReason(const QFileDevice &file, int osError) {
     return osError != 0 ? reasonOf(osError) : file.errorString();
 }
 
-void writeFileAtomically(const QString &path, const ContentWriter &content) {
-    // A history that is a symbolic link (to a synchronised folder, say) stays one: its target is
-    // replaced, not the link. Only a plain file is replaced, and only one this user may replace.
-    HeldFile::resolve(path).replace(content);
-}
-
 NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     // Whatever is at the name, a link too, stays as it is.
     const QFileInfo info(path);
@@ -32,8 +25,4 @@ NewFileMethod writeNewFile(const QString &path, const QByteArray &content) {
     HeldFile file = HeldFile::resolve(path);
     file.removeOldLeftovers(kLeftoverAgeSeconds);
     return file.writeNew(content);
-}
-
-void removeLeftoversOf(const QString &path) {
-    HeldFile::resolve(path).removeLeftoversOfThisFile();
 }

@@ -1,5 +1,5 @@
-// Writing a user's file so that it is never left half written: the atomic rewrite of an existing
-// file, and the create-only write of a new one.
+// Writing a new file of a user's so that it is never left half written (the create-only write of
+// an export), and the system's reasons for what fails.
 #pragma once
 
 #include "heldfile.h"
@@ -7,12 +7,6 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
-
-// Replaces the whole of the file at path with content: written under a hidden temporary name
-// beside it (".<name>.lok-XXXXXX.tmp"), synced to disk, renamed over it, the folder synced,
-// keeping its permissions. After a failure (FileError) or a crash the file holds its complete old
-// content.
-void writeFileAtomically(const QString &path, const ContentWriter &content);
 
 // How long a temporary file of a new file must have lain unchanged before a later write into
 // the same folder takes it for one left by a crash: a write under way touches it all the time.
@@ -23,10 +17,6 @@ constexpr int kLeftoverAgeSeconds = 60;
 // never holds a partial file. Temporary files that writes into the folder left when they were
 // killed, kLeftoverAgeSeconds before, are removed.
 NewFileMethod writeNewFile(const QString &path, const QByteArray &content);
-
-// Removes the temporary files that writes to path left behind when they were killed part-way.
-// Only for a caller that knows no write to path is under way (the history's lock).
-void removeLeftoversOf(const QString &path);
 
 // Why an operation on file failed, osError being errno right after it: the system's reason in
 // the user's language where errno names one (Qt words a few of them in English only), otherwise

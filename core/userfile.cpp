@@ -83,14 +83,6 @@ ReplacementRule replacementRule(const FileMarks &file, unsigned writerUid, bool 
     return {Replacement::Keeps, replacement};
 }
 
-QString realFile(const QString &path) {
-    return HeldFile::resolve(path).path();
-}
-
-std::optional<FileOwner> checkReplaceable(const QString &path) {
-    return checkReplaceable(HeldFile::resolve(path));
-}
-
 std::optional<FileOwner> checkReplaceable(const HeldFile &file) {
     const QString path = file.path();
     const auto refuse = [&path](const QString &reason) {

@@ -1,20 +1,11 @@
-// What a user's file is before the program touches it: where a link leads, whether it is a plain
-// file at all, and whether the program may replace it without taking it from its owner.
+// Whether the program may replace a user's file without taking it from its owner (where its
+// links lead and whether it is a plain file at all: HeldFile).
 #pragma once
 
 #include <QString>
 #include <optional>
 
 class HeldFile;
-
-// The file that path names: the file at the end of a chain of symbolic links, or path itself
-// when it is no link. The lock, the temporary file and the rewrite all go beside this file, so
-// that copies of the program in folders linked to one history share one lock.
-// Throws FileError when a link's target is missing (naming that target), when a link is one
-// that another user could have put in the way (HeldFile::resolve), and when what is there is no
-// plain file (a directory, a device, a FIFO, a socket): the program neither reads, nor replaces,
-// nor creates anything under such a name.
-QString realFile(const QString &path);
 
 // The owner and group an existing file is to keep when it is replaced.
 struct FileOwner {
@@ -51,12 +42,11 @@ struct ReplacementRule {
 ReplacementRule replacementRule(const FileMarks &file, unsigned writerUid, bool writerInGroup,
                                 bool ownerInGroup, std::optional<unsigned> newFileGroup);
 
-// Throws FileError when the program may not replace the existing plain file at path (the end of
-// its links): it is read-only (for root too), or it belongs to another user, whom a replacement
-// written by this one would take it from (replacementRule). Returns the owner and group the
-// replacement must get, where the system has owners; nothing for a missing file.
-std::optional<FileOwner> checkReplaceable(const QString &path);
-// The same for the file held in its folder.
+// Throws FileError when the program may not replace the existing plain file held in its folder:
+// it is read-only (for root too), or it belongs to another user, whom a replacement written by
+// this one would take it from (replacementRule, with what the file system really makes a new
+// file where that rule would refuse). Returns the owner and group the replacement must get,
+// where the system has owners; nothing for a missing file.
 std::optional<FileOwner> checkReplaceable(const HeldFile &file);
 
 // Gives the open file handle the owner, or throws FileError naming path when the system does not

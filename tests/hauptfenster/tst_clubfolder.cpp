@@ -18,6 +18,7 @@
 #include <QThread>
 #include <functional>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,12 @@ private:
     void expectOwnFilesUntouched();
     // The box the member got, in German, naming reason.
     void expectOneBox(const QString &reason);
+    // The attacker moves the list aside (so that it can be checked afterwards) and puts a link
+    // to target in its place, or a file of her own where target is empty; then the member acts
+    // on.
+    void moveListAside(const QString &target);
+    // The same at step of the member's next operation, or now where there is no step.
+    void moveListAsideAt(std::optional<HistoryFile::Step> step, const QString &target);
 
     Account m_root;
     Account m_member;  // the user of the window
@@ -120,6 +127,7 @@ private:
     QString m_clubList;
     QByteArray m_list;
     QMap<QString, Snapshot> m_own;
+    QString m_aside; // where the attacker moves the list
 };
 
 void TestClubFolder::initTestCase() {
@@ -160,6 +168,7 @@ void TestClubFolder::init() {
     QCOMPARE(::chown(QFile::encodeName(m_clubFolder).constData(), 0, m_club), 0);
     QCOMPARE(::chmod(QFile::encodeName(m_clubFolder).constData(), 02775), 0);
     m_clubList = m_clubFolder + QStringLiteral("/Statistik.log");
+    m_aside = m_clubFolder + QStringLiteral("/Statistik.alt");
     m_list = "218 001-6\r\n642 582-1\r\n";
     writeFile(m_clubList, m_list, Account{m_other.uid, m_club, {}}, 0664);
 
@@ -222,6 +231,37 @@ void TestClubFolder::expectOneBox(const QString &reason) {
     QCOMPARE(m_modal->boxes.first().icon, QMessageBox::Critical);
     QVERIFY2(text.contains(reason), qPrintable(text));
     m_modal->boxes.clear();
+}
+
+void TestClubFolder::moveListAside(const QString &target) {
+    becomes(m_hostile);
+    ::umask(002);
+    QCOMPARE(
+        ::rename(QFile::encodeName(m_clubList).constData(), QFile::encodeName(m_aside).constData()),
+        0);
+    if (!target.isEmpty()) {
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(),
+                           QFile::encodeName(m_clubList).constData()),
+                 0);
+    } else {
+        QFile planted(m_clubList);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("touch ~/pwned #\r\n");
+    }
+    becomes(m_member);
+}
+
+void TestClubFolder::moveListAsideAt(std::optional<HistoryFile::Step> step, const QString &target) {
+    if (!step) {
+        moveListAside(target);
+        return;
+    }
+    HistoryFile::setStepHook([this, step, target](HistoryFile::Step reached) {
+        if (reached != *step)
+            return;
+        HistoryFile::setStepHook({});
+        moveListAside(target);
+    });
 }
 
 // Which links on the way to the history are followed: the user's own and root's anywhere; those
@@ -297,30 +337,12 @@ void TestClubFolder::hostileMember() {
     QFETCH(QString, move);
     QFETCH(QString, reason);
     QFETCH(bool, appended);
-    const QString aside = m_clubFolder + QStringLiteral("/Statistik.alt");
-    const QString target =
-        m_home + (move.contains(QLatin1String("bashrc")) ? QStringLiteral("/.bashrc")
-                                                         : QStringLiteral("/geheim.txt"));
-    // The attacker moves the list aside (so that it can be checked afterwards) and puts her
-    // own link or file in its place.
-    const auto attack = [&] {
-        becomes(m_hostile);
-        ::umask(002);
-        QCOMPARE(::rename(QFile::encodeName(m_clubList).constData(),
-                          QFile::encodeName(aside).constData()),
-                 0);
-        if (move.startsWith(QLatin1String("link"))) {
-            QCOMPARE(::symlink(QFile::encodeName(target).constData(),
-                               QFile::encodeName(m_clubList).constData()),
-                     0);
-        } else {
-            QFile planted(m_clubList);
-            QVERIFY(planted.open(QIODevice::WriteOnly));
-            planted.write("touch ~/pwned #\r\n");
-        }
-    };
+    const QString target = !move.startsWith(QLatin1String("link")) ? QString()
+                           : move.contains(QLatin1String("bashrc"))
+                               ? m_home + QStringLiteral("/.bashrc")
+                               : m_home + QStringLiteral("/geheim.txt");
     if (move.endsWith(QLatin1String("before"))) {
-        attack();
+        moveListAside(target);
         becomes(m_root);
         startMembersWindow();
         // The list cannot be read at the start: the window says why, and shows none.
@@ -328,18 +350,10 @@ void TestClubFolder::hostileMember() {
     } else {
         startMembersWindow();
         QCOMPARE(m_modal->boxes.size(), 0);
-        if (move.endsWith(QLatin1String("at start"))) {
-            attack();
-            becomes(m_member);
-        } else {
-            HistoryFile::setStepHook([&](HistoryFile::Step step) {
-                if (step != HistoryFile::Step::Read)
-                    return;
-                HistoryFile::setStepHook({});
-                attack();
-                becomes(m_member);
-            });
-        }
+        moveListAsideAt(move.endsWith(QLatin1String("at start"))
+                            ? std::nullopt
+                            : std::optional(HistoryFile::Step::Read),
+                        target);
     }
     calculate(QStringLiteral("103"), QStringLiteral("245"));
     // The member is told, and told that the number is not stored where it was not.
@@ -354,53 +368,33 @@ void TestClubFolder::hostileMember() {
     QByteArray expected = m_list;
     if (appended)
         expected += "103 245-7\r\n";
-    QCOMPARE(bytesOf(aside), expected);
+    QCOMPARE(bytesOf(m_aside), expected);
 }
 
 // The undo of "Leeren" writes the kept numbers back only into the list that was emptied: not
 // through a link put in its place before the undo, nor into a file swapped in while it runs.
 void TestClubFolder::undoWritesOnlyIntoTheClearedList() {
-    const QString aside = m_clubFolder + QStringLiteral("/Statistik.alt");
     startMembersWindow();
     auto *clear = m_window->findChild<QAction *>(QStringLiteral("MenuItem3"));
     auto *undo = m_window->findChild<QAction *>(QStringLiteral("MenuItem6"));
     QVERIFY(clear && undo);
-    const auto attack = [&] {
-        becomes(m_hostile);
-        QCOMPARE(::rename(QFile::encodeName(m_clubList).constData(),
-                          QFile::encodeName(aside).constData()),
-                 0);
-        QCOMPARE(::symlink(QFile::encodeName(m_home + QStringLiteral("/.bashrc")).constData(),
-                           QFile::encodeName(m_clubList).constData()),
-                 0);
-    };
     for (const bool during : {false, true}) {
         becomes(m_root);
         QFile::remove(m_clubList);
-        QFile::remove(aside);
+        QFile::remove(m_aside);
         writeFile(m_clubList, m_list, Account{m_other.uid, m_club, {}}, 0664);
         becomes(m_member);
         clear->trigger();
         QCOMPARE(m_modal->boxes.size(), 0);
-        if (during) {
-            HistoryFile::setStepHook([&](HistoryFile::Step step) {
-                if (step != HistoryFile::Step::UndoRead)
-                    return;
-                HistoryFile::setStepHook({});
-                attack();
-                becomes(m_member);
-            });
-        } else {
-            attack();
-            becomes(m_member);
-        }
+        moveListAsideAt(during ? std::optional(HistoryFile::Step::UndoRead) : std::nullopt,
+                        m_home + QStringLiteral("/.bashrc"));
         undo->trigger();
         QCOMPARE(m_modal->boxes.size(), 1);
         m_modal->boxes.clear();
         expectOwnFilesUntouched();
         // The emptied list is where the attacker put it, empty, and the numbers are not lost:
         // the undo is still offered.
-        QCOMPARE(bytesOf(aside), QByteArray());
+        QCOMPARE(bytesOf(m_aside), QByteArray());
         QVERIFY(undo->isVisible());
     }
 }

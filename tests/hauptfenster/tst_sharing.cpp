@@ -90,6 +90,47 @@ QString helper() {
         .filePath(QStringLiteral("lok_sharinghelper"));
 }
 
+// A folder beside the clone, which may lie in a folder that other users cannot enter, with a copy
+// of the helper in it that other users can run, each with the program's offscreen screen.
+class OtherUsersFolder {
+public:
+    explicit OtherUsersFolder(const QString &templateName)
+        : m_dir(templateName) {}
+    // Whether it is ready; false where the folder or the copies cannot be made.
+    bool make() {
+        if (!m_dir.isValid() || ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) != 0 ||
+            !QFile::copy(helper(), program()))
+            return false;
+        m_screen = support::screenForOtherUsers(m_dir.path());
+        return m_screen.has_value();
+    }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString program() const { return m_dir.filePath(QStringLiteral("lok_sharinghelper")); }
+    // setpriv's arguments for the helper run as user (group "users", umask 002) with home, on the
+    // history at path, calculating baureihe 000 to count - 1.
+    QStringList asUser(const QString &user, const QString &home, const QString &path, int baureihe,
+                       int count) const {
+        return {"--reuid=" + user,
+                "--regid=users",
+                "--init-groups",
+                "env",
+                "HOME=" + home,
+                "QT_QPA_PLATFORM=" + *m_screen,
+                "XDG_RUNTIME_DIR=",
+                "sh",
+                "-c",
+                "umask 002; exec \"$0\" \"$@\"",
+                program(),
+                path,
+                QString::number(baureihe),
+                QString::number(count)};
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::optional<QString> m_screen;
+};
+
 // Where FUSE is missing the tests of shares are skipped, with the reason; under CI they fail.
 void unavailable(const QString &reason) {
     if (qEnvironmentVariable("CI") == QLatin1String("true"))
@@ -250,13 +291,8 @@ void TestSharing::memberOfAShareWhoseServerOwnsEveryFile() {
     const passwd *server = ::getpwnam("lokserver");
     const uid_t serverUid = server->pw_uid;
     const gid_t serverGid = server->pw_gid;
-    QTemporaryDir dir(QStringLiteral("/tmp/lok-share-XXXXXX"));
-    QVERIFY(dir.isValid());
-    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString program = dir.filePath(QStringLiteral("lok_sharinghelper"));
-    QVERIFY(QFile::copy(helper(), program));
-    const std::optional<QString> screen = support::screenForOtherUsers(dir.path());
-    QVERIFY(screen);
+    OtherUsersFolder dir(QStringLiteral("/tmp/lok-share-XXXXXX"));
+    QVERIFY(dir.make());
     const QString folder = dir.filePath(QStringLiteral("Server"));
     QVERIFY(QDir().mkdir(folder));
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
@@ -274,10 +310,8 @@ void TestSharing::memberOfAShareWhoseServerOwnsEveryFile() {
         unavailable(why);
     Copies member;
     member.start(QStringLiteral("setpriv"),
-                 {"--reuid=lokclub1", "--regid=users", "--init-groups", "env", "HOME=" + dir.path(),
-                  "QT_QPA_PLATFORM=" + *screen, "XDG_RUNTIME_DIR=", program,
-                  mount + QStringLiteral("/Statistik.log"), QStringLiteral("218"),
-                  QStringLiteral("20")});
+                 dir.asUser(QStringLiteral("lokclub1"), dir.filePath({}),
+                            mount + QStringLiteral("/Statistik.log"), 218, 20));
     QVERIFY(member.finish() >= 0);
     QCOMPARE(bytesOf(onServer), expectedHistory({218}, 20));
     struct stat st {};
@@ -299,14 +333,8 @@ void TestSharing::usersOfAClubFolder() {
         QVERIFY(support::ensureAccount(user, QStringLiteral("lokclub"), {"-N"}));
     const gid_t club = ::getgrnam("lokclub")->gr_gid;
 
-    // Beside the clone, which may lie in a folder that other users cannot enter.
-    QTemporaryDir dir(QStringLiteral("/tmp/lok-club-XXXXXX"));
-    QVERIFY(dir.isValid());
-    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString program = dir.filePath(QStringLiteral("lok_sharinghelper"));
-    QVERIFY(QFile::copy(helper(), program));
-    const std::optional<QString> screen = support::screenForOtherUsers(dir.path());
-    QVERIFY(screen);
+    OtherUsersFolder dir(QStringLiteral("/tmp/lok-club-XXXXXX"));
+    QVERIFY(dir.make());
     const QString shared = dir.filePath(QStringLiteral("Verein"));
     QVERIFY(QDir().mkdir(shared));
     QCOMPARE(::chown(QFile::encodeName(shared).constData(), 0, club), 0);
@@ -321,22 +349,8 @@ void TestSharing::usersOfAClubFolder() {
         paths.append(own + QStringLiteral("/Statistik.log"));
         QVERIFY(QFile::link(history, paths.last()));
     }
-    const auto asUser = [&](const QString &user, const QString &path, int baureihe,
-                            int count) -> QStringList {
-        return {"--reuid=" + user,
-                "--regid=users",
-                "--init-groups",
-                "env",
-                "HOME=" + dir.filePath(user),
-                "QT_QPA_PLATFORM=" + *screen,
-                "XDG_RUNTIME_DIR=",
-                "sh",
-                "-c",
-                "umask 002; exec \"$0\" \"$@\"",
-                program,
-                path,
-                QString::number(baureihe),
-                QString::number(count)};
+    const auto asUser = [&dir](const QString &user, const QString &path, int baureihe, int count) {
+        return dir.asUser(user, dir.filePath(user), path, baureihe, count);
     };
     const QList<int> baureihen{101, 218, 642};
     constexpr int count = 30;
