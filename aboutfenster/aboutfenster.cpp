@@ -119,6 +119,9 @@ void TForm2::keyPressEvent(QKeyEvent *event) {
 
 void TForm2::FormShow() {
     ui->Label5->setText(QStringLiteral("Version ") + QString::fromLatin1(kVersion));
+    // A screen reader reads a window's texts of three words and more when it opens; the name and
+    // the version are shorter, and are told as the window's description.
+    setAccessibleDescription(ui->Label1->text() + QStringLiteral(", ") + ui->Label5->text());
     gui::centreOnScreen(this);
     ui->Button1->setFocus();
 }

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QUrl>
 
@@ -14,6 +15,8 @@ namespace {
 constexpr char kLinkAddress[] = "lokLinkAddress";
 constexpr char kLinkCaption[] = "lokLinkCaption";
 constexpr char kQuietName[] = "lokQuietName";
+constexpr char kMainWindow[] = "lokMainWindow";
+constexpr char kAnnouncer[] = "lokAnnouncer";
 
 // The caption as rich text: the address, the caption and the colour the palette now has for
 // links. Rich text takes the colour of a link from the application's palette when it is set, so
@@ -91,8 +94,24 @@ public:
     }
 };
 
+// A widget with a role of its own, which no other interface knows by its type.
+class WithRole : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object) {
-    if (className != QLatin1String("QLabel") || !object || !object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (widget->property(kMainWindow).isValid())
+        return new WithRole(widget, QAccessible::Window);
+    if (widget->property(kAnnouncer).isValid())
+        return new WithRole(widget, QAccessible::Notification);
+    // Qt's own role for a frame, Border, reaches a screen reader as a window ("frame").
+    if (className == QLatin1String("QFrame"))
+        return new WithRole(widget, QAccessible::Grouping);
+    if (className != QLatin1String("QLabel"))
         return nullptr;
     auto *label = static_cast<QLabel *>(object);
     if (label->property(kLinkAddress).isValid())
@@ -102,16 +121,17 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
     return nullptr;
 }
 
-// The factory for the labels marked so; assistive technology that has asked for the label
-// already got a plain one, and is given the new one from now on.
-void renew(QLabel *label) {
+// The factory for the widgets marked so; assistive technology that has asked for the widget
+// already got a plain interface, and is given the new one from now on.
+void renew(QWidget *widget) {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
         return true;
     }();
     Q_UNUSED(installed);
-    QAccessibleInterface *known = QAccessible::queryAccessibleInterface(label);
-    if (known && !dynamic_cast<AccessibleLink *>(known) && !dynamic_cast<QuietText *>(known))
+    QAccessibleInterface *known = QAccessible::queryAccessibleInterface(widget);
+    if (known && !dynamic_cast<AccessibleLink *>(known) && !dynamic_cast<QuietText *>(known) &&
+        !dynamic_cast<WithRole *>(known))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
 }
 
@@ -133,6 +153,33 @@ void makeQuiet(QLabel *label, const QString &name) {
     label->setProperty(kQuietName, name);
     label->setAccessibleName(name);
     renew(label);
+}
+
+void makeMainWindow(QWidget *window) {
+    window->setProperty(kMainWindow, true);
+    renew(window);
+    for (QFrame *frame : window->findChildren<QFrame *>())
+        if (frame->metaObject() == &QFrame::staticMetaObject)
+            renew(frame);
+}
+
+void announce(QWidget *window, const QString &text) {
+    auto *news =
+        window->findChild<QWidget *>(QLatin1String(kAnnouncer), Qt::FindDirectChildrenOnly);
+    if (!news) {
+        news = new QWidget(window);
+        news->setObjectName(QLatin1String(kAnnouncer));
+        news->setProperty(kAnnouncer, true);
+        news->setGeometry(0, 0, 0, 0);
+        news->setFocusPolicy(Qt::NoFocus);
+        news->setAttribute(Qt::WA_TransparentForMouseEvents);
+        renew(news);
+    }
+    news->setAccessibleName(text);
+    // A notification that appears is read out; it goes again at once, so that it is not found
+    // among the window's controls.
+    news->show();
+    news->hide();
 }
 
 } // namespace gui

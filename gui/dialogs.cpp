@@ -12,9 +12,10 @@ ModalHandler &modalHandler() {
     return handler;
 }
 
-void messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                const QString &text) {
+void messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                const QString &detail = {}) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setInformativeText(detail);
     execModal(&box);
 }
 
@@ -30,8 +31,8 @@ int execModal(QDialog *dialog) {
     return dialog->exec();
 }
 
-void warning(QWidget *parent, const QString &text) {
-    messageBox(parent, QMessageBox::Warning, kWarningTitle, text);
+void warning(QWidget *parent, const QString &text, const QString &detail) {
+    messageBox(parent, QMessageBox::Warning, kWarningTitle, text, detail);
 }
 
 void error(QWidget *parent, const QString &text) {

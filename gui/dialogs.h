@@ -20,8 +20,9 @@ inline const QString kWarningTitle = QStringLiteral("Warnung");
 inline const QString kErrorTitle = QStringLiteral("Fehler");
 inline const QString kNoticeTitle = QStringLiteral("Hinweis");
 
-// A box of type warning or error with the text and one OK button.
-void warning(QWidget *parent, const QString &text);
+// A box of type warning or error with the text and one OK button; a warning's detail, where
+// given, says below the text which field it is about.
+void warning(QWidget *parent, const QString &text, const QString &detail = {});
 void error(QWidget *parent, const QString &text);
 // A box that tells something worth knowing ("Hinweis"), with one OK button.
 void notice(QWidget *parent, const QString &text);

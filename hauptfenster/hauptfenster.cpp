@@ -25,6 +25,7 @@
 #include "ui_hauptfenster.h"
 #include "version.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
@@ -133,6 +134,22 @@ QString widestResult(const QFont &font) {
     return QString(3, widest) + u' ' + QString(3, widest) + u'-' + widest;
 }
 
+// Which field a warning is about, and what is wrong with it: the warning's text alone does not
+// say, least of all for an empty field, and a screen reader reads neither field with it.
+QString fieldProblem(const QLineEdit *field) {
+    const QString name = field->accessibleName();
+    const QString text = field->text();
+    if (text.isEmpty())
+        return QStringLiteral("Die %1 ist leer.").arg(name);
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QStringLiteral("Die %1 darf nur aus Ziffern bestehen.").arg(name);
+    if (text.size() == 1)
+        return QStringLiteral("Die %1 hat nur eine Ziffer.").arg(name);
+    if (text.size() < 3)
+        return QStringLiteral("Die %1 hat nur %2 Ziffern.").arg(name).arg(text.size());
+    return {};
+}
+
 void markComplete(QLineEdit *field) {
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text,
@@ -152,6 +169,7 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     , PopupMenu1(new QMenu(this))
     , Timer1(new QTimer(this)) {
     ui->setupUi(this);
+    gui::makeMainWindow(this);
     // The design's colours, readable on the desktop's palette; the result's white on red is
     // its own.
     gui::keepTextsReadable(this, {ui->Label3});
@@ -195,9 +213,8 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     connect(ui->MenuItem5, &QAction::triggered, this, guard(this, &TForm1::MenuItem5Click));
     connect(ui->MenuItem6, &QAction::triggered, this, guard(this, &TForm1::MenuItem6Click));
     connect(Timer1, &QTimer::timeout, this, guard(this, &TForm1::Timer1Timer));
-    connect(ui->ListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(pos));
-    });
+    connect(ui->ListBox1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { showPopupMenu(pos); });
 #ifdef LOKNUMERATOR_PHOTOS
     // Numbers from photos: dropped on the window from a file manager, or picked with Ctrl+O.
     setAcceptDrops(true);
@@ -212,8 +229,7 @@ TForm1::TForm1(HistoryFile file, QWidget *parent)
     menuKey->setContext(Qt::WidgetShortcut);
     connect(menuKey, &QShortcut::activated, this, [this] {
         const QRect current = ui->ListBox1->visualRect(ui->ListBox1->currentIndex());
-        PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(current.isValid() ? current.center()
-                                                                                  : QPoint(0, 0)));
+        showPopupMenu(current.isValid() ? current.center() : QPoint(0, 0));
     });
     // The result has a name of its own, not the group's title.
     ui->Shape1->setAccessibleName(QStringLiteral("Ergebnis"));
@@ -397,7 +413,8 @@ bool TForm1::ValidateField(QLineEdit *field) {
 
 void TForm1::rejectField(QLineEdit *field) {
     gui::warning(this,
-                 u'"' + field->text() + QStringLiteral("\" ist keine gültige Zifferneingabe."));
+                 u'"' + field->text() + QStringLiteral("\" ist keine gültige Zifferneingabe."),
+                 fieldProblem(field));
     ui->Edit1->setFocus();
 }
 
@@ -406,8 +423,10 @@ void TForm1::ButtonRECHClick() {
         return;
     for (QLineEdit *field : {ui->Edit1, ui->Edit2}) {
         if (field->text().size() < 3) {
-            gui::warning(this, QStringLiteral("Sie müssen die korrekte Loknummer eingeben, "
-                                              "gegebenenfalls mit einer 0 am Beginn."));
+            gui::warning(this,
+                         QStringLiteral("Sie müssen die korrekte Loknummer eingeben, "
+                                        "gegebenenfalls mit einer 0 am Beginn."),
+                         fieldProblem(field));
             return;
         }
     }
@@ -422,12 +441,14 @@ void TForm1::ButtonRECHClick() {
     const QString ordnungsnummer = ui->Edit2->text();
     calculate(
         {FormatLoknummer(baureihe, ordnungsnummer, ComputeCheckDigit(baureihe, ordnungsnummer))});
+    // A screen reader speaks the result with the field the focus comes back to. The focus moves
+    // first: a field that is cleared before it has the focus is taken as focused already, and
+    // its focus is not spoken.
+    ui->Edit1->setFocus();
     ui->Edit1->clear();
     ui->Edit2->clear();
-    // A screen reader speaks the result with the field it comes back to (or, where the focus is
-    // there already, as the field's new description).
-    ui->Edit1->setAccessibleDescription(QStringLiteral("Ergebnis: ") + ui->Label3->text());
-    ui->Edit1->setFocus();
+    ui->Edit1->setAccessibleDescription(QStringLiteral("Ergebnis: %1, gespeichert. %2.")
+                                            .arg(ui->Label3->text(), ui->StatusPanel3->text()));
 }
 
 void TForm1::calculate(const QStringList &loknummern) {
@@ -551,6 +572,12 @@ void TForm1::openPhotos(const QStringList &paths) {
         loknummern << QString::fromStdString(number::format(read));
     }
     calculate(loknummern);
+    if (!loknummern.isEmpty())
+        gui::announce(this, QStringLiteral("%1 aus Fotos gespeichert. %2.")
+                                .arg(loknummern.size() == 1
+                                         ? loknummern.front()
+                                         : QStringLiteral("%1 Loknummern").arg(loknummern.size()),
+                                     ui->StatusPanel3->text()));
 }
 
 QFileDialog *TForm1::photoDialog() {
@@ -617,6 +644,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 #endif
+
+// A screen reader is not told that a menu has opened (its items are read as Down reaches them):
+// the window says so.
+void TForm1::showPopupMenu(const QPoint &pos) {
+    PopupMenu1->popup(ui->ListBox1->viewport()->mapToGlobal(pos));
+    gui::announce(this, QStringLiteral("Kontextmenü"));
+}
 
 TForm1::ListPlace TForm1::listPlace() const {
     const QModelIndex top = ui->ListBox1->indexAt(QPoint(0, 0));
@@ -716,6 +750,7 @@ void TForm1::clearList() {
     const auto offer = qScopeGuard([this] { offerUndo(m_undo.canUndo()); });
     m_model->clear(m_history, m_undo);
     UpdateCountPanel(CountChange::Cleared);
+    gui::announce(this, QStringLiteral("Liste geleert. Rückgängig mit Strg+Z."));
 }
 
 QString TForm1::historyMovedText(const QString &programFolder, const QString &history) {
@@ -736,6 +771,7 @@ void TForm1::undoClear() {
     const auto offer = qScopeGuard([this] { offerUndo(m_undo.canUndo()); });
     m_model->undoClear(m_history, m_undo);
     UpdateCountPanel(CountChange::ClearTakenBack);
+    gui::announce(this, ui->StatusPanel3->text());
 }
 
 void TForm1::offerUndo(bool offered) {

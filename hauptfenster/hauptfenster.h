@@ -127,6 +127,8 @@ private:
     ListPlace listPlace() const;
     void keepListPlace(const ListPlace &place);
 
+    // The list's menu, at pos in its viewport.
+    void showPopupMenu(const QPoint &pos);
     QString SelectedEntry() const;
     void exportList();
     QFileDialog *saveDialog();

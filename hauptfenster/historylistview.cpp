@@ -2,6 +2,7 @@
 #include "historylistview.h"
 
 #include <QAbstractItemDelegate>
+#include <QAccessible>
 #include <QCursor>
 #include <QEvent>
 #include <QPaintEvent>
@@ -174,6 +175,18 @@ QModelIndex HistoryListView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
         return current;
     }
     return indexOf(std::clamp(row, 0, count - 1));
+}
+
+// The entry that becomes current is the list's focused child for assistive technology, which
+// reads it out with its place in the list. QListView names it by a place in its own layout of the
+// rows, which this view does not make.
+void HistoryListView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+    if (QAccessible::isActive() && isRow(current) && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
 }
 
 int HistoryListView::horizontalOffset() const {

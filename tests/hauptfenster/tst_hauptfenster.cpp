@@ -747,7 +747,8 @@ void TestHauptfenster::resultToldOnceWithTheFieldFocused() {
     else
         QTest::mouseClick(control<QPushButton>("ButtonRECH"), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), edit1);
-    QCOMPARE(descriptionOf(edit1), QStringLiteral("Ergebnis: 103 245-7"));
+    QCOMPARE(descriptionOf(edit1),
+             QStringLiteral("Ergebnis: 103 245-7, gespeichert. 1 gespeicherte Loknummer."));
     QCOMPARE(QAccessible::queryAccessibleInterface(edit1)->text(QAccessible::Name),
              QStringLiteral("Baureihe"));
     typeInto("Edit1", QStringLiteral("2"));
@@ -757,7 +758,8 @@ void TestHauptfenster::resultToldOnceWithTheFieldFocused() {
     typeInto("Edit1", QStringLiteral("218"));
     typeInto("Edit2", QStringLiteral("001"));
     QTest::keyClick(control<QLineEdit>("Edit2"), Qt::Key_Return);
-    QCOMPARE(descriptionOf(edit1), QStringLiteral("Ergebnis: 218 001-6"));
+    QCOMPARE(descriptionOf(edit1),
+             QStringLiteral("Ergebnis: 218 001-6, gespeichert. 2 gespeicherte Loknummern."));
     control<QListView>("ListBox1")->setFocus();
     QCOMPARE(descriptionOf(edit1), QString());
 }

@@ -20,6 +20,8 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QStringList buttonTexts;
+        // Below the text (QMessageBox's informative text).
+        QString detail;
     };
 
     ModalRecorder() {
@@ -54,7 +56,7 @@ private:
             for (const QAbstractButton *button : box->buttons())
                 buttonTexts.append(button->text());
             boxes.append({box->icon(), box->windowTitle(), box->text(), box->standardButtons(),
-                          buttonTexts});
+                          buttonTexts, box->informativeText()});
             return answerBox ? answerBox(box) : QMessageBox::Ok;
         }
         if (auto *files = qobject_cast<QFileDialog *>(dialog)) {

@@ -106,7 +106,7 @@ focused = [e for e in events if e[0] == "object:state-changed:focused" and e[1] 
 baureihe = [e for e in focused if e[2] == Atspi.Role.TEXT and e[3] == "Baureihe"]
 if len(baureihe) != 2:
     fail("\"Baureihe\" was focused %d times, not twice: %s" % (len(baureihe), focused))
-if baureihe[0][4] != "Ergebnis: 103 245-7":
+if baureihe[0][4] != "Ergebnis: 103 245-7, gespeichert. 1 gespeicherte Loknummer.":
     fail("\"Baureihe\" came back with the description %r" % baureihe[0][4])
 if baureihe[1][4] != "":
     fail("the result was told again: %r" % baureihe[1][4])
