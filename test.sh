@@ -8,6 +8,7 @@ need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xdotool x11-utils cup
     man-db lintian desktop-file-utils appstream mandoc groff libglib2.0-bin dpkg-dev debootstrap \
     dbus-x11 dbus-bin dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 libnss-wrapper \
     xfsprogs btrfs-progs libfuse-dev \
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox \
     "${WINDOWS_PACKAGES[@]}"
 need_german_locale
 need_font_sets "$ROOT/build-fonts"

@@ -177,16 +177,27 @@ QModelIndex HistoryListView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     return indexOf(std::clamp(row, 0, count - 1));
 }
 
-// The entry that becomes current is the list's focused child for assistive technology, which
-// reads it out with its place in the list. QListView names it by a place in its own layout of the
-// rows, which this view does not make.
+// The entry that becomes current, or is current when the list gets the focus, is the list's
+// focused child for assistive technology, which reads it out with its place in the list.
+// QListView names it by a place in its own layout of the rows, which this view does not make.
+void HistoryListView::tellFocused(const QModelIndex &index) {
+    if (!QAccessible::isActive() || !isRow(index) || !hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(index.row());
+    QAccessible::updateAccessibility(&event);
+}
+
 void HistoryListView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
-    if (QAccessible::isActive() && isRow(current) && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(current.row());
-        QAccessible::updateAccessibility(&event);
-    }
+    tellFocused(current);
     QAbstractItemView::currentChanged(current, previous);
+}
+
+// The list itself is told as focused after this event; its entry is told after that.
+void HistoryListView::focusInEvent(QFocusEvent *event) {
+    QListView::focusInEvent(event);
+    QMetaObject::invokeMethod(
+        this, [this] { tellFocused(currentIndex()); }, Qt::QueuedConnection);
 }
 
 int HistoryListView::horizontalOffset() const {

@@ -23,6 +23,7 @@ public:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void focusInEvent(QFocusEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
     int verticalOffset() const override;
@@ -45,6 +46,8 @@ private:
     // The rows in area, in the viewport's coordinates.
     std::pair<int, int> rowsIn(const QRect &area) const;
     QModelIndex indexOf(int row) const;
+    // Tells assistive technology that the entry at index has the focus.
+    void tellFocused(const QModelIndex &index);
     QRect rowRect(int first, int last) const;
     int rowWidth() const;
     // Widens the rows to what the widest of rows (first, last) needs for its text; whether they
