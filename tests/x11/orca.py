@@ -22,7 +22,13 @@ def keys(*args):
 
 # Orca's own commands are pressed with its modifier, Insert.
 def orca_key(key, times=1):
-    keys("keydown", "Insert", *(["key", key] * times), "keyup", "Insert")
+    # Orca counts presses of one key within half a second as one double press: the key pressed
+    # before must not count.
+    time.sleep(1.0)
+    presses = ["key", key]
+    for _ in range(times - 1):
+        presses += ["sleep", "0.15", "key", key]
+    keys("keydown", "Insert", *presses, "keyup", "Insert")
 
 
 def step(what, action, *expected, within=10.0, since=None):
@@ -63,11 +69,6 @@ step("001 and Tab to Berechnen", lambda: (typed("001")(), pressed("Tab")()), "Be
 step("Space on Berechnen", pressed("space"),
      "Ergebnis: 218 001-6, gespeichert. 2 gespeicherte Loknummern.")
 
-# Orca's commands for the window's title and its status bar.
-step("Orca's title command", lambda: orca_key("KP_Enter"), "Loknumerator 1.1.0")
-step("Orca's status bar command", lambda: orca_key("KP_Enter", 2),
-     "Statusleiste", "2 gespeicherte Loknummern")
-
 # Back through the buttons to "Info über..", then into the list.
 for button in ("Google Suche Druckknopf", "Drucken Druckknopf", "Leeren Druckknopf",
                "Exportieren Druckknopf", "Liste mit 2 Einträgen", "Info über..  Druckknopf"):
@@ -77,6 +78,12 @@ for key, entry in (("Down", "218 001-6"), ("Up", "103 245-7"), ("End", "218 001-
                    ("Home", "103 245-7"), ("End", "218 001-6")):
     step(key + " in the list", pressed(key), entry)
 step("Orca's where-am-I in the list", pressed("KP_Enter"), "218 001-6", "2 von 2")
+
+# Orca's commands for the window's title and its status bar (in the list, where an Enter that a
+# busy Orca lets through to the window does nothing).
+step("Orca's title command", lambda: orca_key("KP_Enter"), "Loknumerator 1.1.0")
+step("Orca's status bar command", lambda: orca_key("KP_Enter", 2),
+     "Statusleiste", "2 gespeicherte Loknummern")
 
 # The list's menu from the keyboard, and its first item.
 step("Shift+F10 on the list", pressed("shift+F10"), "Kontextmenü")
