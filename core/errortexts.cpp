@@ -128,6 +128,12 @@ QString notStored(const QString &loknummer) {
     return QStringLiteral("Die Loknummer %1 ist nicht gespeichert").arg(loknummer);
 }
 
+QString changedWhileWritten() {
+    return QStringLiteral("Nach dem Schreiben zeigt sie nicht, was geschrieben wurde: ein anderes "
+                          "Programm hat sie zugleich geändert, oder der Ordner zeigt einen älteren "
+                          "Stand von ihr");
+}
+
 QString notTheClearedList() {
     return QStringLiteral("Sie ist nicht mehr die Liste, die geleert wurde: der Weg zu "
                           "Statistik.log führt inzwischen woandershin. Die geleerte Liste wird "

@@ -36,6 +36,7 @@ QString folderRefuses(const QString &folder, const QString &systemReason);
 QString historyTooLarge(qint64 size, qint64 bound);
 QString notStored(const QString &loknummer);
 QString notTheClearedList();
+QString changedWhileWritten();
 QString tornLineKept(const QString &history, qsizetype bytes, const QString &keptIn);
 
 // Of the lock beside the history.

@@ -338,9 +338,9 @@ bool HeldFile::openForReading(QFile &file) const {
     return true;
 }
 
-std::optional<QString> HeldFile::openForAppending(QFile &file) {
-    const int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                      (m_expected.exists ? 0 : O_CREAT | O_EXCL);
+std::optional<QString> HeldFile::openForUpdate(QFile &file) {
+    const int flags =
+        O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (m_expected.exists ? 0 : O_CREAT | O_EXCL);
     Descriptor opened(::openat(m_folder, encoded(m_name).constData(), flags, 0666));
     if (opened.get() < 0)
         return errno == ELOOP ? reason::replacedMeanwhile() : reasonOf(errno);
@@ -351,8 +351,7 @@ std::optional<QString> HeldFile::openForAppending(QFile &file) {
         return reason::replacedMeanwhile();
     m_expected = idOf(st);
     ::fcntl(opened.get(), F_SETFL, ::fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(opened.release(),
-                   QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
+    if (!file.open(opened.release(), QIODevice::ReadWrite | QIODevice::Unbuffered,
                    QFileDevice::AutoCloseHandle))
         return file.errorString();
     return std::nullopt;
@@ -608,10 +607,10 @@ std::optional<HeldFile::NewFileOwner> HeldFile::ownerOfNewFiles() const {
     return std::nullopt;
 }
 
-std::optional<QString> HeldFile::openForAppending(QFile &file) {
+std::optional<QString> HeldFile::openForUpdate(QFile &file) {
     file.setFileName(path());
     errno = 0;
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return systemReason(file, errno);
     m_expected.exists = true;
     return std::nullopt;

@@ -68,9 +68,10 @@ public:
     // Opens the file read-only into file; false where it is missing (as expected). Throws
     // FileError when it cannot be opened, or is not the file expected.
     bool openForReading(QFile &file) const;
-    // Opens the file for reading and appending, making it where it is missing; where that fails,
-    // the reason.
-    std::optional<QString> openForAppending(QFile &file);
+    // Opens the file for reading and writing, making it where it is missing; where that fails,
+    // the reason. Not to append: what the file system says of a file's size, and so where an
+    // append goes, may be what it saw before another computer added to it (a share's client).
+    std::optional<QString> openForUpdate(QFile &file);
 
     // The owner and group that the file system gives a new file in the folder, found by making
     // one (a temporary file, removed again): a share's server may give every file its own

@@ -163,6 +163,30 @@ QStringConverter::Encoding qtEncoding(text::Unicode encoding) {
     return QStringConverter::Utf8;
 }
 
+// The bytes of file from offset from to its end, as far as reading goes: at most limit of them, or
+// one more where there are more. The size the file system reports is not trusted, as a share's
+// client may report one it saw before another computer changed the file. Where reading fails,
+// the bytes read until then, and the error is the file's.
+QByteArray readToEnd(QFile &file, qint64 from, qint64 limit) {
+    QByteArray bytes;
+    if (!file.seek(from))
+        return bytes;
+    constexpr qint64 kBlock = 1 << 16;
+    bytes.reserve(qsizetype(std::clamp<qint64>(file.size() - from, 0, limit) + kBlock));
+    for (;;) {
+        const qsizetype at = bytes.size();
+        const qint64 wanted = std::min<qint64>(kBlock, limit + 1 - at);
+        if (wanted <= 0)
+            break;
+        bytes.resize(at + qsizetype(wanted));
+        const qint64 got = file.read(bytes.data() + at, wanted);
+        bytes.resize(at + qsizetype(std::max<qint64>(got, 0)));
+        if (got <= 0)
+            break;
+    }
+    return bytes;
+}
+
 // Where the history keeps lines that a crash cut off, beside itself.
 const QString kTornLinesName = QStringLiteral("Statistik.log.beschaedigt");
 
@@ -359,7 +383,7 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
         found = &held(local);
         path = found->path();
         checkReplaceable(*found);
-        if (const auto failure = found->openForAppending(file))
+        if (const auto failure = found->openForUpdate(file))
             return fileMessage(FileAction::Write, path, *failure);
     } catch (const FileError &e) {
         return e.message();
@@ -367,9 +391,12 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
     const auto failure = [&path](const QString &reason) {
         return fileMessage(FileAction::Write, path, reason);
     };
-    if (file.size() > kMaxBytes)
-        return failure(reason::historyTooLarge(file.size(), kMaxBytes));
-    const qint64 sizeBefore = file.size();
+    // The size the file system reports is only where reading starts: a share's client may still
+    // report the size it saw before another computer added to the file. The file ends where
+    // reading it ends, and the new line goes there, never where the reported size says.
+    const qint64 reported = file.size();
+    if (reported > kMaxBytes)
+        return failure(reason::historyTooLarge(reported, kMaxBytes));
     const QByteArray head = file.seek(0) ? file.read(4) : QByteArray();
     // How the file's text ends: its encoding there, its last character, and where the new line
     // goes (before a DOS end-of-file mark or NUL bytes that a crash left).
@@ -378,20 +405,25 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
     };
     const text::Unicode mark = text::unicodeOf(view(head));
     bool unicode = mark != text::Unicode::None;
-    qint64 end = sizeBefore;
-    QByteArray tail;
+    qint64 from = 0; // where the bytes read start
+    QByteArray seen; // the file's bytes from there to its end, as read now
+    QByteArray tail; // those of its text, at its end
+    qint64 end = 0;  // where the new line goes
     if (unicode) {
-        const QByteArray all = file.seek(0) ? file.readAll() : QByteArray();
-        const auto textEnd = qsizetype(text::unicodeTextEnd(view(all)));
+        seen = readToEnd(file, 0, kMaxBytes);
+        const auto textEnd = qsizetype(text::unicodeTextEnd(view(seen)));
         // Lines of 8 bits that follow the text take the new one among them.
-        unicode = textEnd == all.size();
-        tail = all.sliced(unicode ? qsizetype(text::byteOrderMarkLength(view(all))) : textEnd);
+        unicode = textEnd == seen.size();
+        tail = seen.sliced(unicode ? qsizetype(text::byteOrderMarkLength(view(seen))) : textEnd);
+        end = seen.size();
     } else {
-        // The last 64 KiB tell, unless all of them are to go: then the whole file.
+        // The last 64 KiB tell, unless all of them are to go, or the file is shorter than
+        // reported: then the whole file.
         const auto textBegin = qint64(text::byteOrderMarkLength(view(head)));
-        qint64 from = std::max<qint64>(textBegin, sizeBefore - (1 << 16));
+        from = std::max<qint64>(textBegin, reported - (1 << 16));
         for (;;) {
-            tail = file.seek(from) ? file.read(sizeBefore - from) : QByteArray();
+            seen = readToEnd(file, from, kMaxBytes - from);
+            tail = seen;
             tail.truncate(qsizetype(text::textEnd(view(tail))));
             if (!tail.isEmpty() || from == textBegin)
                 break;
@@ -411,6 +443,11 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
             }
         }
     }
+    const qint64 fileEnd = from + seen.size();
+    if (file.error() != QFileDevice::NoError)
+        return failure(file.errorString());
+    if (fileEnd > kMaxBytes)
+        return failure(reason::historyTooLarge(fileEnd, kMaxBytes));
     const QStringConverter::Encoding encoding = qtEncoding(mark);
     const auto unit = qsizetype(text::unitSize(mark));
     const QString last = !unicode ? (tail.isEmpty() ? QString() : QString(QChar(tail.back())))
@@ -422,15 +459,21 @@ std::optional<QString> HistoryFile::AppendToHistory(const QString &text) const {
     const QByteArray line =
         unicode ? QByteArray(QStringEncoder(encoding)(lineText)) : lineText.toUtf8();
     errno = 0;
-    if (end < sizeBefore && !file.resize(end))
+    if (end < fileEnd && !file.resize(end))
         return failure(systemReason(file, errno));
     // A short write (full disk) would leave half a line that every later reload keeps.
     errno = 0;
-    if (file.write(line) != line.size()) {
+    if (!file.seek(end) || file.write(line) != line.size()) {
         const QString why = systemReason(file, errno);
         file.resize(end);
         return failure(why);
     }
+    // Read back: the file must now end with what was read and the new line. Where it does not,
+    // something else wrote to it meanwhile, or the folder shows an old state of it; the number
+    // is not taken as stored, and the re-read that follows reads the file afresh.
+    const QByteArray expected = seen.left(qsizetype(end - from)) + line;
+    if (readToEnd(file, from, expected.size()) != expected)
+        return failure(reason::changedWhileWritten());
 #ifdef Q_OS_UNIX
     // On the disk before anything else happens, should the rewrite that follows fail.
     ::fdatasync(file.handle());
@@ -464,11 +507,11 @@ QByteArray HistoryFile::readBytesOf(const HeldFile &history) {
     if (file.size() > kMaxBytes)
         throw tooLarge(file.size());
     errno = 0;
-    QByteArray content = file.read(kMaxBytes + 1);
+    QByteArray content = readToEnd(file, 0, kMaxBytes);
     if (file.error() != QFileDevice::NoError)
         throw FileError(fileMessage(FileAction::Read, history.path(), systemReason(file, errno)));
     if (content.size() > kMaxBytes)
-        throw tooLarge(file.size());
+        throw tooLarge(std::max<qint64>(file.size(), content.size()));
     return content;
 }
 
@@ -511,10 +554,10 @@ std::optional<QByteArray> HistoryFile::appendedTo(const HistoryList &list) const
         part.resize(expected.size());
         same = file.read(part.data(), part.size()) == part.size() && part == expected;
     });
-    if (!same || file.size() - file.pos() > kMostAppended)
+    if (!same)
         return std::nullopt;
-    QByteArray added = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray added = readToEnd(file, file.pos(), kMostAppended);
+    if (added.size() > kMostAppended || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return added;
 }

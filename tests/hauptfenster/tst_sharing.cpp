@@ -203,6 +203,7 @@ private slots:
     void copiesOnOneHistory();
     void copiesOnAShareThatHoldsOpenFiles();
     void memberOfAShareWhoseServerOwnsEveryFile();
+    void copyWhoseShareShowsAnOldSize();
     void usersOfAClubFolder();
 };
 
@@ -319,6 +320,38 @@ void TestSharing::memberOfAShareWhoseServerOwnsEveryFile() {
     QCOMPARE(st.st_uid, serverUid);
     QCOMPARE(st.st_gid, serverGid);
     QCOMPARE(listing(folder), QStringList{"Statistik.log"});
+}
+
+// A share whose client keeps the size of a file it once saw (smbnetfs' cache of a file's
+// attributes): one member stores a number through the other computer's mount, and then a copy on
+// the first computer, whose mount still reports the list as empty, stores one too. The number of
+// the other stays: nothing is written where the cached size says the list ends.
+void TestSharing::copyWhoseShareShowsAnOldSize() {
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString server = dir.filePath(QStringLiteral("Server"));
+    QVERIFY(QDir().mkdir(server));
+    const QString onServer = server + QStringLiteral("/Statistik.log");
+    QVERIFY(QFile(onServer).open(QIODevice::WriteOnly));
+    const QStringList mounts{dir.filePath(QStringLiteral("PC1")),
+                             dir.filePath(QStringLiteral("PC2"))};
+    Share share;
+    if (const QString why =
+            share.mount(server, mounts, {QStringLiteral("LOK_BUSYFS_STALE_SIZE=1")});
+        !why.isEmpty())
+        unavailable(why);
+    const QString first = mounts[0] + QStringLiteral("/Statistik.log");
+    // The first computer has seen the list empty.
+    QCOMPARE(QFileInfo(first).size(), 0);
+    Copies other;
+    other.start(helper(), {mounts[1] + QStringLiteral("/Statistik.log"), "202", "1"});
+    QVERIFY(other.finish() >= 0);
+    QCOMPARE(bytesOf(onServer), expectedHistory({202}, 1));
+    QCOMPARE(QFileInfo(first).size(), 0); // the cached size, as the fault needs it
+    Copies copy;
+    copy.start(helper(), {first, "101", "1"});
+    QVERIFY(copy.finish() >= 0);
+    QCOMPARE(bytesOf(onServer), expectedHistory({101, 202}, 1));
 }
 
 // A club's folder (setgid, group of the club, umask 002), three users, each with the program in

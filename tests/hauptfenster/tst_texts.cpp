@@ -49,6 +49,9 @@ void TestTexts::germanWhole_data() {
     row("folder gone", reason::folderGone(QStringLiteral("/Stick")),
         "Der Ordner \"/Stick\" existiert nicht mehr");
     row("too large", reason::tooLarge(), "Die Liste ist größer als 4 GiB");
+    row("changed while written", reason::changedWhileWritten(),
+        "Nach dem Schreiben zeigt sie nicht, was geschrieben wurde: ein anderes Programm hat sie "
+        "zugleich geändert, oder der Ordner zeigt einen älteren Stand von ihr");
     row("unknown", reason::unknown(), "Unbekannter Fehler");
     row("not a lock", reason::notALock(),
         "Sie ist keine Sperre dieses Programms. Entfernen Sie sie, und versuchen Sie es noch "

@@ -4,7 +4,11 @@
 // to a folder. Several mounts of one folder are several clients of one share: what is open
 // through any of them counts (a shared flock on the folder's file while it is open). Where
 // LOK_BUSYFS_OWNER is UID:GID, every new file belongs to that account and group, whoever makes
-// it, and a change of owner is ignored, as on sshfs without idmap.
+// it, and a change of owner is ignored, as on sshfs without idmap. Where LOK_BUSYFS_STALE_SIZE
+// is set, each mount keeps the size it first reported of a file, as a client's cache of the
+// share's file attributes does (smbnetfs), until it writes, truncates, renames or removes that
+// file itself; what another mount did meanwhile is not seen in the size. Reads go to the server
+// all the same (direct I/O), so that a client that reads a file to its end reads all of it.
 //   lok_busyfs FOLDER MOUNTPOINT [FUSE OPTIONS]   (runs in the foreground until unmounted)
 #define FUSE_USE_VERSION 26
 #include <fuse.h>
@@ -15,6 +19,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +38,29 @@ std::string real(const char *path) {
     return root + path;
 }
 
+// The sizes this mount has reported, where it keeps them (LOK_BUSYFS_STALE_SIZE).
+bool staleSizes = false;
+std::mutex sizesMutex;
+std::map<std::string, off_t> reportedSizes;
+
+// The size reported of path: the one first reported, where it is kept.
+void reportSize(const char *path, struct stat *st) {
+    if (!staleSizes || !S_ISREG(st->st_mode))
+        return;
+    const std::lock_guard guard(sizesMutex);
+    const auto [at, inserted] = reportedSizes.emplace(path, st->st_size);
+    if (!inserted)
+        st->st_size = at->second;
+}
+
+// This mount changed path itself: it knows its size again.
+void forgetSize(const char *path) {
+    if (!staleSizes)
+        return;
+    const std::lock_guard guard(sizesMutex);
+    reportedSizes.erase(path);
+}
+
 int fail() {
     return -errno;
 }
@@ -42,7 +71,17 @@ void opened(int fd) {
 }
 
 int doGetattr(const char *path, struct stat *st) {
-    return ::lstat(real(path).c_str(), st) == 0 ? 0 : fail();
+    if (::lstat(real(path).c_str(), st) != 0)
+        return fail();
+    reportSize(path, st);
+    return 0;
+}
+
+int doFgetattr(const char *path, struct stat *st, fuse_file_info *info) {
+    if (::fstat(int(info->fh), st) != 0)
+        return fail();
+    reportSize(path, st);
+    return 0;
 }
 
 int doReadlink(const char *path, char *buffer, size_t size) {
@@ -79,6 +118,7 @@ int doUnlink(const char *path) {
         if (open)
             return -EBUSY;
     }
+    forgetSize(path);
     return ::unlink(real(path).c_str()) == 0 ? 0 : fail();
 }
 
@@ -87,6 +127,8 @@ int doSymlink(const char *target, const char *path) {
 }
 
 int doRename(const char *from, const char *to) {
+    forgetSize(from);
+    forgetSize(to);
     return ::rename(real(from).c_str(), real(to).c_str()) == 0 ? 0 : fail();
 }
 
@@ -105,18 +147,29 @@ int doChown(const char *path, uid_t uid, gid_t gid) {
 }
 
 int doTruncate(const char *path, off_t size) {
+    forgetSize(path);
     return ::truncate(real(path).c_str(), size) == 0 ? 0 : fail();
+}
+
+int doFtruncate(const char *path, off_t size, fuse_file_info *info) {
+    forgetSize(path);
+    return ::ftruncate(int(info->fh), size) == 0 ? 0 : fail();
 }
 
 int doUtimens(const char *path, const struct timespec times[2]) {
     return ::utimensat(AT_FDCWD, real(path).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : fail();
 }
 
+// A share's client writes at the offsets the kernel gives it, also for a file opened to append:
+// the end is the client's idea of it, not the server's.
+constexpr int kNotPassedOn = O_CREAT | O_APPEND;
+
 int doOpen(const char *path, fuse_file_info *info) {
-    const int fd = ::open(real(path).c_str(), info->flags & ~O_CREAT);
+    const int fd = ::open(real(path).c_str(), info->flags & ~kNotPassedOn);
     if (fd < 0)
         return fail();
     info->fh = std::uint64_t(fd);
+    info->direct_io = staleSizes;
     opened(fd);
     return 0;
 }
@@ -125,7 +178,7 @@ int doCreate(const char *path, mode_t mode, fuse_file_info *info) {
     struct stat st {};
     if ((info->flags & O_EXCL) && ::lstat(real(path).c_str(), &st) == 0)
         return -EPERM;
-    const int fd = ::open(real(path).c_str(), info->flags | O_CREAT, mode);
+    const int fd = ::open(real(path).c_str(), (info->flags & ~O_APPEND) | O_CREAT, mode);
     if (fd < 0)
         return fail();
     // The file belongs to whoever asks, as the kernel's own file systems make it, or to the
@@ -135,7 +188,9 @@ int doCreate(const char *path, mode_t mode, fuse_file_info *info) {
     if (::fchown(fd, server ? serverUid : caller->uid, server ? serverGid : caller->gid) != 0) {
         // Not root: the file stays this process's, as on a share.
     }
+    forgetSize(path);
     info->fh = std::uint64_t(fd);
+    info->direct_io = staleSizes;
     opened(fd);
     return 0;
 }
@@ -145,7 +200,8 @@ int doRead(const char *, char *buffer, size_t size, off_t offset, fuse_file_info
     return n < 0 ? fail() : int(n);
 }
 
-int doWrite(const char *, const char *buffer, size_t size, off_t offset, fuse_file_info *info) {
+int doWrite(const char *path, const char *buffer, size_t size, off_t offset, fuse_file_info *info) {
+    forgetSize(path);
     const ssize_t n = ::pwrite(int(info->fh), buffer, size, offset);
     return n < 0 ? fail() : int(n);
 }
@@ -184,8 +240,10 @@ int main(int argc, char **argv) {
             serverGid = gid_t(gid);
         }
     }
+    staleSizes = std::getenv("LOK_BUSYFS_STALE_SIZE") != nullptr;
     fuse_operations operations{};
     operations.getattr = doGetattr;
+    operations.fgetattr = doFgetattr;
     operations.readlink = doReadlink;
     operations.readdir = doReaddir;
     operations.mkdir = doMkdir;
@@ -197,6 +255,7 @@ int main(int argc, char **argv) {
     operations.chmod = doChmod;
     operations.chown = doChown;
     operations.truncate = doTruncate;
+    operations.ftruncate = doFtruncate;
     operations.utimens = doUtimens;
     operations.open = doOpen;
     operations.create = doCreate;
