@@ -25,6 +25,12 @@ class FileReplacedError : public FileError {
     using FileError::FileError;
 };
 
+// The folder of a file cannot be reached: it has gone, or lies on a share or a drive that is not
+// connected now.
+class FolderUnreachableError : public FileError {
+    using FileError::FileError;
+};
+
 // A file that was to be created exists already.
 class FileExistsError : public FileError {
     using FileError::FileError;

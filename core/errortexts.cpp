@@ -62,6 +62,32 @@ QString reasonOf(const std::error_code &error) {
     return QString::fromLocal8Bit(error.message().c_str());
 }
 
+bool isUnreachable(int osError) {
+#ifdef Q_OS_UNIX
+    switch (osError) {
+    case ENOTCONN:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+    case ENOMEDIUM:
+        return true;
+    default:
+        return false;
+    }
+#else
+    // Windows' paths are worked with by Qt, which keeps no error numbers.
+    Q_UNUSED(osError);
+    return false;
+#endif
+}
+
 namespace reason {
 
 QString isFolder() {
@@ -86,7 +112,19 @@ QString isNoFile() {
 }
 
 QString folderGone(const QString &folder) {
-    return QStringLiteral("Der Ordner \"%1\" existiert nicht mehr").arg(native(folder));
+    return QStringLiteral("Der Ordner \"%1\" ist nicht erreichbar: er existiert nicht mehr")
+        .arg(native(folder));
+}
+
+QString folderUnreachable(const QString &folder, const QString &systemReason) {
+    return QStringLiteral("Der Ordner \"%1\" ist nicht erreichbar (%2)")
+        .arg(native(folder), systemReason);
+}
+
+QString listGoneFrom(const QString &folder) {
+    return QStringLiteral("Der Ordner \"%1\" ist nicht erreichbar, oder die Liste ist dort "
+                          "entfernt worden")
+        .arg(native(folder));
 }
 
 QString tooLarge() {

@@ -20,6 +20,10 @@ QString reasonOf(int osError);
 // The system's words for an error of the file system library or of Windows.
 QString reasonOf(const std::error_code &error);
 
+// Whether the error number osError says that a file's folder cannot be reached now (a share's
+// connection lost, its server down, a drive gone) rather than anything about the file.
+bool isUnreachable(int osError);
+
 // The program's own reasons, for what the system has no words.
 namespace reason {
 
@@ -28,6 +32,8 @@ QString isDevice();
 QString isFifo();
 QString isNoFile();
 QString folderGone(const QString &folder);
+QString folderUnreachable(const QString &folder, const QString &systemReason);
+QString listGoneFrom(const QString &folder);
 QString tooLarge();
 QString unknown();
 QString replacedMeanwhile();

@@ -248,8 +248,20 @@ HeldFile HeldFile::resolve(const QString &given) {
                 return found(name, here, FileId{});
             // The file a link leads to, named as a whole; a folder that has gone as such.
             const QString missing = todo.isEmpty() ? here : joined(here, todo.join(u'/'));
-            if (error == ENOENT && !todo.isEmpty() && !lastIsLinked)
-                throw FileError(fileMessage(FileAction::Open, given, reason::folderGone(here)));
+            const QString named = lastIsLinked ? missing : given;
+            const auto unreachable = [&](const QString &reason) {
+                return FolderUnreachableError(
+                    linkedMessage(FileAction::Open, given, named, reason));
+            };
+            if (error == ENOENT && !todo.isEmpty())
+                throw unreachable(reason::folderGone(here));
+            // The list a link leads to is missing in its folder: a share that is not mounted
+            // leaves its folder empty.
+            if (error == ENOENT)
+                throw unreachable(reason::listGoneFrom(folderPath));
+            if (isUnreachable(error))
+                throw unreachable(
+                    reason::folderUnreachable(todo.isEmpty() ? folderPath : here, reasonOf(error)));
             throw fail(missing, reasonOf(error));
         }
         if (S_ISLNK(st.st_mode)) {

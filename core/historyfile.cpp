@@ -284,7 +284,8 @@ std::unique_ptr<LockFile> takeLock(const QString &lockPath, const QString &folde
     while (!lock->tryLock()) {
         if (lock->error() != LockFile::Error::Busy) {
             if (!QFileInfo(folder).isDir())
-                throw failure(reason::folderGone(folder));
+                throw FolderUnreachableError(
+                    fileMessage(FileAction::Lock, lockPath, reason::folderGone(folder)));
             // In a folder that cannot be written no copy can take the lock or rewrite the file:
             // the rewrite says why.
             if (lock->error() == LockFile::Error::Permission && !QFileInfo(folder).isWritable())

@@ -342,7 +342,20 @@ void TForm1::FormShow() {
     // Once, when the window first shows: the box of copies comes over the window.
     if (!m_copiesOffered) {
         m_copiesOffered = true;
-        QTimer::singleShot(0, this, [this] { gui::guarded([this] { offerConflictCopies(); }); });
+        QTimer::singleShot(0, this, [this] {
+            gui::guarded([this] {
+                // Numbers kept while the list could not be reached are stored now, where it can;
+                // where it still cannot, the start has said so already.
+                if (m_kept.of(m_history.path()).isEmpty()) {
+                    offerConflictCopies();
+                    return;
+                }
+                try {
+                    store({});
+                } catch (const FolderUnreachableError &) {
+                }
+            });
+        });
     }
 }
 
@@ -369,7 +382,7 @@ void TForm1::UpdateCountPanel(CountChange change) {
     UpdateCountPanel(change, m_model->list().size());
 }
 
-void TForm1::UpdateCountPanel(CountChange change, qsizetype n) {
+void TForm1::UpdateCountPanel(CountChange change, qsizetype n, qsizetype stored) {
     const QString count =
         QString::number(n) + (n == 1 ? QStringLiteral(" gespeicherte Loknummer")
                                      : QStringLiteral(" gespeicherte Loknummern"));
@@ -382,6 +395,9 @@ void TForm1::UpdateCountPanel(CountChange change, qsizetype n) {
         break;
     case CountChange::ClearTakenBack:
         ui->StatusPanel3->setText(QStringLiteral("Leeren rückgängig: ") + count);
+        break;
+    case CountChange::KeptStored:
+        ui->StatusPanel3->setText(QStringLiteral("%1 nachgetragen: ").arg(stored) + count);
         break;
     }
 }
@@ -468,6 +484,13 @@ void TForm1::calculate(const QStringList &loknummern) {
         return;
     offerUndo(false);
     m_undo.forget();
+    store(loknummern);
+}
+
+void TForm1::store(const QStringList &loknummern) {
+    // Numbers that could not be stored earlier because the list could not be reached go in
+    // first.
+    const QStringList kept = m_kept.of(m_history.path());
     // Another copy of the program on the same history must not rewrite it between these
     // appends and this rewrite, or one of the numbers would be lost.
     // Which numbers could not be appended, and why: they are not stored, and the user is told so,
@@ -484,11 +507,30 @@ void TForm1::calculate(const QStringList &loknummern) {
     std::unique_ptr<HistoryLock> lock;
     try {
         lock = m_history.lock();
+    } catch (const FolderUnreachableError &e) {
+        // Kept in the user's own folder, and stored once the list can be reached again.
+        notStored = loknummern;
+        try {
+            m_kept.keep(m_history.path(), loknummern);
+        } catch (const FileError &) {
+            throw tellNotStored(e.message());
+        }
+        QString text = e.message();
+        if (!text.endsWith(u'.'))
+            text += u'.';
+        if (!loknummern.isEmpty())
+            text += u' ' + keptText(loknummern, m_kept.path());
+        throw FolderUnreachableError(text);
     } catch (const FileError &e) {
         notStored = loknummern;
         throw tellNotStored(e.message());
     }
     QString why;
+    QStringList keptStored;
+    for (const QString &loknummer : kept) {
+        if (!m_history.AppendToHistory(loknummer))
+            keptStored << loknummer;
+    }
     for (const QString &loknummer : loknummern) {
         if (const auto failure = m_history.AppendToHistory(loknummer)) {
             notStored << loknummer;
@@ -512,9 +554,28 @@ void TForm1::calculate(const QStringList &loknummern) {
             throw tellNotStored(e.message());
         }
     }
+    if (!keptStored.isEmpty()) {
+        try {
+            m_kept.forget(m_history.path(), keptStored);
+        } catch (const FileError &) {
+            // Stored once more next time; the list is a set.
+        }
+        UpdateCountPanel(CountChange::KeptStored, m_model->list().size(), keptStored.size());
+    }
     if (!notStored.isEmpty())
         throw tellNotStored(why);
     offerConflictCopies();
+}
+
+QString TForm1::keptText(const QStringList &loknummern, const QString &keptIn) {
+    const bool one = loknummern.size() == 1;
+    return QStringLiteral("%1 %2 nicht gespeichert, aber in \"%3\" aufbewahrt; %4 gespeichert, "
+                          "sobald die Liste wieder erreichbar ist.")
+        .arg(one ? QStringLiteral("Die Loknummer") : QStringLiteral("Die Loknummern"),
+             loknummern.join(QStringLiteral(", ")) +
+                 (one ? QStringLiteral(" ist") : QStringLiteral(" sind")),
+             QDir::toNativeSeparators(keptIn),
+             one ? QStringLiteral("sie wird") : QStringLiteral("sie werden"));
 }
 
 void TForm1::offerConflictCopies() {

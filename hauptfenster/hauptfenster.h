@@ -4,6 +4,7 @@
 #include "conflictcopies.h"
 #include "historyfile.h"
 #include "historyundo.h"
+#include "keptnumbers.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -61,10 +62,12 @@ private:
     void Timer1Timer();
     // The count panel: the number of entries, or after "Leeren" that there are none, or after
     // its undo the number, saying that the clear was taken back.
-    enum class CountChange { Stored, Cleared, ClearTakenBack };
+    // After numbers kept while the list could not be reached were stored: how many, and the
+    // number of entries.
+    enum class CountChange { Stored, Cleared, ClearTakenBack, KeptStored };
     void UpdateCountPanel(CountChange change = CountChange::Stored);
-    // The same for a list of n entries.
-    void UpdateCountPanel(CountChange change, qsizetype n);
+    // The same for a list of n entries (stored: how many kept numbers were stored).
+    void UpdateCountPanel(CountChange change, qsizetype n, qsizetype stored = 0);
     void Button1Click();
 
     void Edit1Change();
@@ -75,6 +78,10 @@ private:
     // Shows the last of the complete numbers ("ddd ddd-d") with its working and stores them
     // all with one rewrite of the history.
     void calculate(const QStringList &loknummern);
+    // Stores the numbers, and those kept earlier while the list could not be reached, with one
+    // rewrite; where the list cannot be reached now, keeps them (m_kept) and says so.
+    void store(const QStringList &loknummern);
+    static QString keptText(const QStringList &loknummern, const QString &keptIn);
 #ifdef LOKNUMERATOR_PHOTOS
     // The numbers on photos (files and folders), in the photo dialog; those it hands back are
     // calculated.
@@ -147,6 +154,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     HistoryFile m_history;
     HistoryUndo m_undo;
+    KeptNumbers m_kept;
     HistoryModel *m_model;
     QMenu *PopupMenu1;
     QAction *m_undoSeparator = nullptr;

@@ -4,6 +4,7 @@
 #include "accounts.h"
 #include "otheruserscreen.h"
 #include "referencecheckdigit.h"
+#include "share.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,68 +132,6 @@ private:
     std::optional<QString> m_screen;
 };
 
-// Where FUSE is missing the tests of shares are skipped, with the reason; under CI they fail.
-void unavailable(const QString &reason) {
-    if (qEnvironmentVariable("CI") == QLatin1String("true"))
-        QFAIL(qPrintable(reason));
-    QSKIP(qPrintable(reason));
-}
-
-// One folder as the clients of a share see it: mounted through lok_busyfs at each of mounts,
-// and unmounted again when this goes.
-class Share {
-public:
-    Share() = default;
-    Share(const Share &) = delete;
-    Share &operator=(const Share &) = delete;
-    ~Share() {
-        for (const QString &mount : m_mounts)
-            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mount});
-        for (const auto &process : m_servers)
-            process->waitForFinished(10000);
-    }
-    // Why the share cannot be had here; nothing where it is mounted. environment goes to
-    // lok_busyfs, options to FUSE.
-    QString mount(const QString &folder, const QStringList &mounts,
-                  const QStringList &environment = {}, const QStringList &options = {}) {
-        const QString fs =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lok_busyfs"));
-        if (!QFileInfo::exists(fs))
-            return QStringLiteral("lok_busyfs is not built (libfuse-dev is missing; ./test.sh "
-                                  "installs it)");
-        if (!QFileInfo(QStringLiteral("/dev/fuse")).isWritable() ||
-            QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty())
-            return QStringLiteral("FUSE cannot be used here (/dev/fuse, fusermount)");
-        for (const QString &mount : mounts) {
-            if (!QDir().mkpath(mount))
-                return QStringLiteral("no mount point ") + mount;
-            auto server = std::make_unique<QProcess>();
-            server->setProcessChannelMode(QProcess::ForwardedChannels);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            for (const QString &variable : environment)
-                env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
-            server->setProcessEnvironment(env);
-            server->start(fs, QStringList{folder, mount} + options);
-            m_servers.push_back(std::move(server));
-            m_mounts.append(mount);
-            for (int i = 0; i < 100 && !isMounted(mount); ++i)
-                QThread::msleep(50);
-            if (!isMounted(mount))
-                return QStringLiteral("lok_busyfs did not mount ") + mount;
-        }
-        return {};
-    }
-
-private:
-    static bool isMounted(const QString &mount) {
-        QFile table(QStringLiteral("/proc/self/mounts"));
-        return table.open(QIODevice::ReadOnly) &&
-               table.readAll().contains(QFile::encodeName(mount) + ' ');
-    }
-    std::vector<std::unique_ptr<QProcess>> m_servers;
-    QStringList m_mounts;
-};
-
 } // namespace
 
 class TestSharing : public QObject {
@@ -259,9 +198,9 @@ void TestSharing::copiesOnAShareThatHoldsOpenFiles() {
     QVERIFY(QFile(server + QStringLiteral("/Statistik.log")).open(QIODevice::WriteOnly));
     const QStringList mounts{dir.filePath(QStringLiteral("PC1")),
                              dir.filePath(QStringLiteral("PC2"))};
-    Share share;
+    support::Share share;
     if (const QString why = share.mount(server, mounts); !why.isEmpty())
-        unavailable(why);
+        LOK_SHARE_UNAVAILABLE(why);
     const QList<int> baureihen{101, 218, 642};
     constexpr int count = 100;
     Copies copies;
@@ -302,13 +241,13 @@ void TestSharing::memberOfAShareWhoseServerOwnsEveryFile() {
     QCOMPARE(::chown(QFile::encodeName(onServer).constData(), serverUid, serverGid), 0);
     QCOMPARE(::chmod(QFile::encodeName(onServer).constData(), 0666), 0);
     const QString mount = dir.filePath(QStringLiteral("PC1"));
-    Share share;
+    support::Share share;
     if (const QString why =
             share.mount(folder, {mount},
                         {QStringLiteral("LOK_BUSYFS_OWNER=%1:%2").arg(serverUid).arg(serverGid)},
                         {QStringLiteral("-oallow_other")});
         !why.isEmpty())
-        unavailable(why);
+        LOK_SHARE_UNAVAILABLE(why);
     Copies member;
     member.start(QStringLiteral("setpriv"),
                  dir.asUser(QStringLiteral("lokclub1"), dir.filePath({}),
@@ -335,11 +274,11 @@ void TestSharing::copyWhoseShareShowsAnOldSize() {
     QVERIFY(QFile(onServer).open(QIODevice::WriteOnly));
     const QStringList mounts{dir.filePath(QStringLiteral("PC1")),
                              dir.filePath(QStringLiteral("PC2"))};
-    Share share;
+    support::Share share;
     if (const QString why =
             share.mount(server, mounts, {QStringLiteral("LOK_BUSYFS_STALE_SIZE=1")});
         !why.isEmpty())
-        unavailable(why);
+        LOK_SHARE_UNAVAILABLE(why);
     const QString first = mounts[0] + QStringLiteral("/Statistik.log");
     // The first computer has seen the list empty.
     QCOMPARE(QFileInfo(first).size(), 0);

@@ -47,7 +47,12 @@ void TestTexts::germanWhole_data() {
     row("folder", reason::isFolder(), "Es ist ein Ordner, keine Datei");
 #endif
     row("folder gone", reason::folderGone(QStringLiteral("/Stick")),
-        "Der Ordner \"/Stick\" existiert nicht mehr");
+        "Der Ordner \"/Stick\" ist nicht erreichbar: er existiert nicht mehr");
+    row("folder unreachable",
+        reason::folderUnreachable(QStringLiteral("/Verein"), QStringLiteral("R")),
+        "Der Ordner \"/Verein\" ist nicht erreichbar (R)");
+    row("list gone from its folder", reason::listGoneFrom(QStringLiteral("/Verein")),
+        "Der Ordner \"/Verein\" ist nicht erreichbar, oder die Liste ist dort entfernt worden");
     row("too large", reason::tooLarge(), "Die Liste ist größer als 4 GiB");
     row("changed while written", reason::changedWhileWritten(),
         "Nach dem Schreiben zeigt sie nicht, was geschrieben wurde: ein anderes Programm hat sie "
