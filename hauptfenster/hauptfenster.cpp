@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -589,21 +590,44 @@ void TForm1::offerConflictCopies() {
     const qsizetype added = withCopiesTakenIn(list, copies).size() - list.size();
     if (added <= 0)
         return; // nothing in them that the list lacks
-    QStringList names;
-    for (const ConflictCopy &copy : copies)
-        names << u'"' + QFileInfo(copy.path).fileName() + u'"';
+    const auto namesOf = [](const QList<ConflictCopy> &some) {
+        QStringList names;
+        for (const ConflictCopy &copy : some)
+            names << u'"' + QFileInfo(copy.path).fileName() + u'"';
+        return names.join(QStringLiteral(", "));
+    };
     const bool one = copies.size() == 1;
-    const QString text =
-        QStringLiteral("Neben der Liste %1, die ein Synchronisierungsprogramm angelegt hat, als "
-                       "die Liste auf zwei Computern zugleich geändert wurde: %2. %3 in der Liste. "
-                       "Sollen %4 in die Liste übernommen werden? Danach %5 \"….uebernommen\".")
+    QString text =
+        QStringLiteral(
+            "Neben der Liste %1, die ein Synchronisierungsprogramm angelegt hat, als "
+            "die Liste auf zwei Computern zugleich geändert wurde: %2. %3 in der Liste. ")
             .arg(one ? QStringLiteral("liegt eine Kopie")
                      : QStringLiteral("liegen %1 Kopien").arg(copies.size()),
-                 names.join(QStringLiteral(", ")),
+                 namesOf(copies),
                  added == 1 ? QStringLiteral("Ein Eintrag darin fehlt")
-                            : QStringLiteral("%1 Einträge darin fehlen").arg(added),
-                 added == 1 ? QStringLiteral("er") : QStringLiteral("sie"),
-                 one ? QStringLiteral("heißt die Kopie") : QStringLiteral("heißen die Kopien"));
+                            : QStringLiteral("%1 Einträge darin fehlen").arg(added));
+    // A copy from before the list was last emptied brings back what was emptied on purpose.
+    if (const auto cleared = m_lastClear.of(m_history.path())) {
+        QList<ConflictCopy> older;
+        for (const ConflictCopy &copy : copies)
+            if (copy.modified < *cleared)
+                older.append(copy);
+        if (!older.isEmpty()) {
+            const bool oneOlder = older.size() == 1;
+            text += QStringLiteral("%1 %2 älter als das letzte Leeren der Liste am %3: mit %4 "
+                                   "kämen Einträge zurück, die damals gelöscht wurden. ")
+                        .arg(oneOlder ? QStringLiteral("Die Kopie") : QStringLiteral("Die Kopien"),
+                             namesOf(older) +
+                                 (oneOlder ? QStringLiteral(" ist") : QStringLiteral(" sind")),
+                             QLocale(QLocale::German, QLocale::Germany)
+                                 .toString(cleared->toLocalTime(),
+                                           QStringLiteral("dd.MM.yyyy 'um' HH:mm 'Uhr'")),
+                             oneOlder ? QStringLiteral("ihr") : QStringLiteral("ihnen"));
+        }
+    }
+    text += QStringLiteral("Sollen %1 in die Liste übernommen werden? Danach %2 \"….uebernommen\".")
+                .arg(added == 1 ? QStringLiteral("er") : QStringLiteral("sie"),
+                     one ? QStringLiteral("heißt die Kopie") : QStringLiteral("heißen die Kopien"));
     if (!gui::ask(this, text)) {
         m_declinedCopies += copies;
         return;
@@ -812,6 +836,14 @@ void TForm1::clearList() {
     m_model->clear(m_history, m_undo);
     UpdateCountPanel(CountChange::Cleared);
     gui::announce(this, QStringLiteral("Liste geleert. Rückgängig mit Strg+Z."));
+    // Copies of the list from before now hold what was emptied: the box that offers them says so.
+    // Where that cannot be noted, the box just does not say it.
+    m_clearedBefore = m_lastClear.of(m_history.path());
+    try {
+        m_lastClear.note(m_history.path(), QDateTime::currentDateTimeUtc());
+    } catch (const FileError &e) {
+        qWarning("%s", qPrintable(e.message()));
+    }
 }
 
 QString TForm1::historyMovedText(const QString &programFolder, const QString &history) {
@@ -833,6 +865,11 @@ void TForm1::undoClear() {
     m_model->undoClear(m_history, m_undo);
     UpdateCountPanel(CountChange::ClearTakenBack);
     gui::announce(this, ui->StatusPanel3->text());
+    try {
+        m_lastClear.note(m_history.path(), m_clearedBefore);
+    } catch (const FileError &e) {
+        qWarning("%s", qPrintable(e.message()));
+    }
 }
 
 void TForm1::offerUndo(bool offered) {

@@ -5,11 +5,13 @@
 #include "historyfile.h"
 #include "historyundo.h"
 #include "keptnumbers.h"
+#include "lastclear.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class HistoryModel;
 class QDialog;
@@ -155,6 +157,9 @@ private:
     HistoryFile m_history;
     HistoryUndo m_undo;
     KeptNumbers m_kept;
+    // When the list was last emptied, and before that (which its undo brings back).
+    LastClear m_lastClear;
+    std::optional<QDateTime> m_clearedBefore;
     HistoryModel *m_model;
     QMenu *PopupMenu1;
     QAction *m_undoSeparator = nullptr;

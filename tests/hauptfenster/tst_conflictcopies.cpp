@@ -1,8 +1,11 @@
 // The copies that synchronisation programs leave beside a shared list when two computers changed
 // it at once: the window offers to take their entries in, takes them in without losing any, and
 // keeps the copies under a name it no longer offers; a declined copy is not offered again.
+#include "lastclear.h"
 #include "mainwindowtest.h"
 
+#include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,7 @@ private slots:
     void copyOfEverySyncProgramIsTakenIn();
     void declinedCopyIsNotOfferedAgain();
     void otherFilesAndCopiesWithNothingNewAreLeftAlone();
+    void copyFromBeforeTheLastClearIsNamed();
 
 private:
     void writeBeside(const QString &name, const QByteArray &bytes) {
@@ -104,6 +108,54 @@ void TestConflictCopies::otherFilesAndCopiesWithNothingNewAreLeftAlone() {
     calculate(QStringLiteral("642"), QStringLiteral("582"));
     QCOMPARE(m_modal->boxes.size(), 0);
     QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n218 001-6\r\n642 582-1\r\n"));
+}
+
+// The list emptied with "Leeren"; then the other computer's copy from before that arrives, beside
+// one from after it. The box names the older copy as such, also after the window starts anew,
+// so that numbers emptied on purpose do not come back unawares; declined, nothing changes. A
+// clear taken back with its undo is no clear.
+void TestConflictCopies::copyFromBeforeTheLastClearIsNamed() {
+    writeHistory("103 245-7\r\n218 001-6\r\n");
+    m_modal->answerBox = [](QMessageBox *) { return int(QMessageBox::No); };
+    startWindow();
+    // A clear taken back is none.
+    QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
+    QVERIFY(LastClear().of(m_path).has_value());
+    control<QAction>("MenuItem6")->trigger();
+    QCOMPARE(historyBytes(), QByteArray("103 245-7\r\n218 001-6\r\n"));
+    QVERIFY(!LastClear().of(m_path).has_value());
+    QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
+    QCOMPARE(historyBytes(), QByteArray());
+    const QString older = QStringLiteral("Statistik.sync-conflict-20270103-101500-ABCDEFG.log");
+    const QString newer = QStringLiteral("Statistik (conflicted copy 2027-01-03 111500).log");
+    writeBeside(older, "103 245-7\r\n218 001-6\r\n");
+    writeBeside(newer, "110 001-5\r\n");
+    {
+        QFile copy(m_dir->filePath(older));
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    }
+    calculate(QStringLiteral("642"), QStringLiteral("582"));
+    QCOMPARE(m_modal->boxes.size(), 1);
+    const QString text = m_modal->boxes.last().text;
+    QVERIFY2(text.contains(QStringLiteral("Die Kopie \"") + older +
+                           QStringLiteral("\" ist älter als das letzte Leeren der Liste am ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("mit ihr kämen Einträge zurück, die damals gelöscht "
+                                          "wurden.")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Die Kopie \"") + newer), qPrintable(text));
+    QCOMPARE(historyBytes(), QByteArray("642 582-1\r\n"));
+
+    // Known after a new start too.
+    m_window.reset();
+    startWindow();
+    QTRY_COMPARE(m_modal->boxes.size(), 2);
+    QVERIFY2(
+        m_modal->boxes.last().text.contains(QStringLiteral("\" ist älter als das letzte Leeren")),
+        qPrintable(m_modal->boxes.last().text));
+    QCOMPARE(historyBytes(), QByteArray("642 582-1\r\n"));
 }
 
 QTEST_MAIN(TestConflictCopies)

@@ -15,14 +15,8 @@ class TestUnreachable : public MainWindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        setUpFixture();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("Daten"))));
-    }
-    void cleanup() {
-        tearDownFixture();
-        qunsetenv("XDG_DATA_HOME");
-    }
+    void init() { setUpFixture(); }
+    void cleanup() { tearDownFixture(); }
 
     void folderMovedAway();
     void shareLostUnmountedAndBack();

@@ -23,11 +23,17 @@ protected:
         QVERIFY(m_dir->isValid());
         m_path = m_dir->filePath(QStringLiteral("Statistik.log"));
         m_modal = std::make_unique<ModalRecorder>();
+        // The user's data folder (what the window notes there), one of the test's own.
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
     }
     void tearDownFixture() {
         m_window.reset();
         m_modal.reset();
         m_dir.reset();
+        qunsetenv("XDG_DATA_HOME");
+        m_data.reset();
     }
 
     void writeHistory(const QByteArray &bytes) {
@@ -54,6 +60,7 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<ModalRecorder> m_modal;
     std::unique_ptr<TForm1> m_window;
     QString m_path;
