@@ -20,6 +20,7 @@ void addSolve(CLI::App &command, int &exitCode);
 void addExplain(CLI::App &command, int &exitCode);
 void addFind(CLI::App &command, int &exitCode);
 void addFoto(CLI::App &command, int &exitCode);
+void addMerge(CLI::App &command, int &exitCode);
 
 struct Command {
     std::string_view name;
@@ -37,6 +38,9 @@ inline constexpr Command kCommands[] = {
      addFind},
     {"foto", "Liest Loknummern von Fotos (JPEG, PNG) und sagt, ob die Kontrollziffer sie bestätigt",
      addFoto},
+    {"merge",
+     "Übernimmt die Kopien einer Liste, die Synchronisierungsprogramme anlegen, in die Liste",
+     addMerge},
 };
 
 // The subcommands of app, one for each command.

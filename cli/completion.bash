@@ -2,7 +2,7 @@
 # (one a line, so that names with blanks stay whole).
 _loknummer() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="check evn solve explain find foto"
+    local commands="check evn solve explain find foto merge"
     local command="" word
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         case " $commands " in *" $word "*) command=$word; break ;; esac
@@ -39,6 +39,13 @@ _loknummer() {
             COMPREPLY=()
         elif [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "--csv --jobs --help" -- "$cur"))
+        else
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        fi
+        ;;
+    merge)
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--help" -- "$cur"))
         else
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         fi

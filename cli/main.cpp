@@ -108,7 +108,8 @@ int run(int argc, char **argv) {
     app.footer(
         "Beispiele:\n  loknummer 103 245\n  loknummer check \"103 245-7\" Statistik.log\n"
         "  loknummer evn 103 245-7\n  loknummer solve \"103 2?5-7\"\n  loknummer explain 103 245\n"
-        "  loknummer find --csv Forum.txt\n  loknummer foto Bilder/");
+        "  loknummer find --csv Forum.txt\n  loknummer foto Bilder/\n"
+        "  loknummer merge Statistik.log Statistik.sync-conflict-*.log");
     std::vector<std::string> groups;
     app.add_option("groups", groups, "Baureihe und Ordnungsnummer: gibt die Loknummer aus");
 
