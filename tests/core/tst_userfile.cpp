@@ -142,8 +142,9 @@ void TestUserFile::noPlainFileIsLeftAlone_data() {
                             << (QByteArray(kind).endsWith("device") ? reason::isDevice()
                                 : QByteArray(kind).endsWith("FIFO") ? reason::isFifo()
                                                                     : reason::isFolder());
-    QTest::newRow("link to a missing file")
-        << QStringLiteral("dangling link") << support::systemReason(ENOENT);
+    // Its folder is missing: named as one that cannot be reached (a share not mounted, say); the
+    // reason, which names the folder, is made by the test.
+    QTest::newRow("link to a missing file") << QStringLiteral("dangling link") << QString();
 }
 
 void TestUserFile::noPlainFileIsLeftAlone() {
@@ -168,6 +169,7 @@ void TestUserFile::noPlainFileIsLeftAlone() {
         QVERIFY(QDir().mkdir(target));
     } else {
         target = at(QStringLiteral("Ziel/fehlt/Statistik.log"));
+        reason = ::reason::folderGone(at(QStringLiteral("Ziel/fehlt")));
     }
     if (target != history)
         QVERIFY(QFile::link(target, history));
