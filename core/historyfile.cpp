@@ -351,6 +351,7 @@ std::unique_ptr<HistoryLock> HistoryFile::lock(int timeoutMs) const {
     // another program changed the way there, and all is done again.
     for (int tries = 0; tries < 3; ++tries) {
         const HeldFile found = HeldFile::resolve(m_path);
+        reachable(found);
         auto lock = takeLock(found.path() + QStringLiteral(".lock"), found.folder(), timeoutMs);
         if (!lock)
             return nullptr;
@@ -367,7 +368,20 @@ std::unique_ptr<HistoryLock> HistoryFile::lock(int timeoutMs) const {
 HeldFile &HistoryFile::held(std::optional<HeldFile> &local) const {
     if (m_held->file)
         return *m_held->file;
-    return local.emplace(HeldFile::resolve(m_path));
+    reachable(local.emplace(HeldFile::resolve(m_path)));
+    return *local;
+}
+
+const HeldFile &HistoryFile::reachable(const HeldFile &found) const {
+    const FileId folder = found.place().folder;
+    if (found.expected().exists) {
+        m_held->device = folder.device;
+    } else if (folder.exists && m_held->device && *m_held->device != folder.device) {
+        // Nothing is made there: the list would be hidden once the share is back.
+        throw FolderUnreachableError(
+            fileMessage(FileAction::Open, found.path(), reason::listGoneFrom(found.folder())));
+    }
+    return found;
 }
 
 HeldFile::Place HistoryFile::place() const {

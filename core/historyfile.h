@@ -114,7 +114,13 @@ private:
 
     struct Held {
         std::optional<HeldFile> file;
+        // The device of the folder in which the list was last found: a share's mount point or a
+        // stick's, where the list is missing on another device now, is one not mounted.
+        std::optional<quint64> device;
     };
+    // found, where its list can be reached; FolderUnreachableError where the list is missing from
+    // a folder on another device than the one it was found on before (an empty mount point).
+    const HeldFile &reachable(const HeldFile &found) const;
     QString m_path;
     std::shared_ptr<Held> m_held = std::make_shared<Held>();
 };

@@ -20,6 +20,7 @@ private slots:
 
     void folderMovedAway();
     void shareLostUnmountedAndBack();
+    void shareUnmountedUnderTheList();
     void keptNumbersAreStoredAtTheNextStart();
 
 private:
@@ -120,6 +121,41 @@ void TestUnreachable::shareLostUnmountedAndBack() {
              QByteArray("103 245-7\r\n110 001-5\r\n120 001-3\r\n642 582-1\r\n"));
     QCOMPARE(countText(), QStringLiteral("2 nachgetragen: 4 gespeicherte Loknummern"));
     QVERIFY(!QFileInfo::exists(KeptNumbers::inUserData()));
+}
+
+// The list lies in the share's own folder (a copy of the program on the share, say): unmounted,
+// the share leaves an empty folder of the local disk at the same place. No list is begun there,
+// which the share would hide once it is back; the numbers wait.
+void TestUnreachable::shareUnmountedUnderTheList() {
+    const QString server = m_dir->filePath(QStringLiteral("Server"));
+    QVERIFY(QDir().mkdir(server));
+    const QString mount = m_dir->filePath(QStringLiteral("Verein"));
+    m_path = mount + QStringLiteral("/Statistik.log");
+    support::Share share;
+    if (const QString why = share.mount(server, {mount}); !why.isEmpty())
+        LOK_SHARE_UNAVAILABLE(why);
+    writeHistory("218 001-6\r\n");
+    startWindow();
+    calculate(QStringLiteral("103"), QStringLiteral("245"));
+    QCOMPARE(m_modal->boxes.size(), 0);
+
+    support::Share::unmount(mount);
+    QVERIFY(!support::Share::isMounted(mount));
+    calculate(QStringLiteral("642"), QStringLiteral("582"));
+    QCOMPARE(m_modal->boxes.size(), 1);
+    expectKept(QStringLiteral("642 582-1"));
+    QVERIFY2(m_modal->boxes.last().text.contains(reason::listGoneFrom(mount)),
+             qPrintable(m_modal->boxes.last().text));
+    QCOMPARE(QDir(mount).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+
+    if (const QString why = share.mount(server, {mount}); !why.isEmpty())
+        QFAIL(qPrintable(why));
+    calculate(QStringLiteral("110"), QStringLiteral("001"));
+    QCOMPARE(m_modal->boxes.size(), 1);
+    QCOMPARE(bytesOf(server + QStringLiteral("/Statistik.log")),
+             QByteArray("103 245-7\r\n110 001-5\r\n218 001-6\r\n642 582-1\r\n"));
+    QCOMPARE(countText(), QStringLiteral("1 nachgetragen: 4 gespeicherte Loknummern"));
 }
 
 // A number kept when the window was closed is stored when the window next starts on a list it
