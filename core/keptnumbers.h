@@ -3,6 +3,8 @@
 // reached again, so that none is lost in the meantime.
 #pragma once
 
+#include "recordfile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,7 @@ public:
     // between them, CR LF after them.
     explicit KeptNumbers(QString path = inUserData());
     static QString inUserData();
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_file.path(); }
 
     // Keeps numbers for the list at history (its path as the program was given it); throws
     // FileError where they cannot be kept.
@@ -26,5 +28,5 @@ public:
     void forget(const QString &history, const QStringList &numbers) const;
 
 private:
-    QString m_path;
+    RecordFile m_file;
 };

@@ -3,6 +3,8 @@
 // that were emptied on purpose.
 #pragma once
 
+#include "recordfile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -14,7 +16,7 @@ public:
     // program was given it, CR LF.
     explicit LastClear(QString path = inUserData());
     static QString inUserData();
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_file.path(); }
 
     // When the list at history was last emptied; nothing where it never was (or the file cannot
     // be read).
@@ -24,5 +26,5 @@ public:
     void note(const QString &history, const std::optional<QDateTime> &when) const;
 
 private:
-    QString m_path;
+    RecordFile m_file;
 };
