@@ -68,6 +68,11 @@ step("218", typed("218"), "Ordnungsnummer")
 step("001 and Tab to Berechnen", lambda: (typed("001")(), pressed("Tab")()), "Berechnen Druckknopf")
 step("Space on Berechnen", pressed("space"),
      "Ergebnis: 218 001-6, gespeichert. 2 gespeicherte Loknummern.")
+# Enter on Berechnen, for a number the list holds already.
+step("103 again", typed("103"), "Ordnungsnummer")
+step("245 and Tab to Berechnen", lambda: (typed("245")(), pressed("Tab")()), "Berechnen Druckknopf")
+step("Enter on Berechnen", pressed("Return"),
+     "Ergebnis: 103 245-7, gespeichert. 2 gespeicherte Loknummern.")
 
 # Back through the buttons to "Info über..", then into the list.
 for button in ("Google Suche Druckknopf", "Drucken Druckknopf", "Leeren Druckknopf",
