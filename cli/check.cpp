@@ -50,16 +50,16 @@ struct Tally {
             ++none;
             return;
         }
-        const Verdict verdict = verdictOf(*parsed.number);
+        const number::Verdict verdict = number::verdictOf(*parsed.number);
         text += number::format(*parsed.number) + '\t' + verdict.text + '\n';
         switch (verdict.kind) {
-        case Verdict::Kind::Valid:
+        case number::Verdict::Kind::Valid:
             ++valid;
             break;
-        case Verdict::Kind::Implausible:
+        case number::Verdict::Kind::Implausible:
             ++implausible;
             break;
-        case Verdict::Kind::Wrong:
+        case number::Verdict::Kind::Wrong:
             ++wrong;
             break;
         }

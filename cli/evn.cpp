@@ -1,6 +1,5 @@
 // loknummer evn: a DB number to its European Vehicle Number, and back.
 #include "commands.h"
-#include "messages.h"
 #include "numberforms.h"
 #include "output.h"
 #include "verdict.h"
@@ -15,49 +14,24 @@ namespace cli {
 namespace {
 
 int runEvn(const std::vector<std::string> &words, int type) {
-    const number::Parsed parsed = parseAny(joined(words));
-    if (!parsed.number) {
-        fail("keine Loknummer: " + printable(number::describe(parsed.error)));
-        return kWrong;
+    using Kind = number::Conversion::Kind;
+    const number::Conversion c = number::convert(number::parseAny(joined(words)), type);
+    if (!c.assumed.empty())
+        err(c.assumed + '\n');
+    if (!c.text.empty())
+        out(c.text + '\n');
+    if (!c.problem.empty())
+        fail(printable(c.problem));
+    switch (c.kind) {
+    case Kind::Converted:
+        return 0;
+    case Kind::TypeNeeded:
+        return kUsage;
+    case Kind::Doubtful:
+    case Kind::NoNumber:
+        break;
     }
-    if (!number::isValid(*parsed.number)) {
-        fail(number::format(*parsed.number) + " ist " + wrongVerdict(*parsed.number));
-        return kWrong;
-    }
-    // Valid, but a type code the class cannot have: the conversion is given, and so is why it
-    // is doubtful.
-    const auto doubtful = [](const number::Evn &evn) {
-        const auto why = number::implausibility(evn);
-        if (why.kind == number::Implausibility::Kind::None)
-            return false;
-        fail(number::format(evn) + " ist gültig, aber unplausibel: " + number::describe(why));
-        return true;
-    };
-    if (const auto *evn = std::get_if<number::Evn>(&*parsed.number)) {
-        if (const auto why = number::whyNoDbNumber(*evn);
-            why.kind != number::NoDbNumber::Kind::None) {
-            fail("keine DB-Nummer: " + number::describe(why));
-            return kWrong;
-        }
-        out(number::format(number::toDb(*evn)) + '\n');
-        return doubtful(*evn) ? kWrong : 0;
-    }
-    const auto &db = std::get<number::DbNumber>(*parsed.number);
-    if (type == 0) {
-        const auto usual = number::usualType(db);
-        if (!usual) {
-            fail("für Baureihen, die mit " + std::to_string(db.body[0]) +
-                 " beginnen, ist der Typ nicht eindeutig: bitte mit --type angeben (90 bis 99, "
-                 "z. B. 93 Hochgeschwindigkeitstriebzug, 94 Elektrotriebzug)");
-            return kUsage;
-        }
-        type = *usual;
-        err("Typ " + std::to_string(type) + " (" + std::string(number::typeName(type)) +
-            ") angenommen; ein anderer mit --type\n");
-    }
-    const number::Evn evn = number::toEvn(db, type);
-    out(number::format(evn) + '\n');
-    return doubtful(evn) ? kWrong : 0;
+    return kWrong;
 }
 
 } // namespace

@@ -32,13 +32,13 @@ struct Search {
             fail(where + ": die Zeile ist " + std::to_string(line.length) +
                  " Bytes lang; nur ihr Anfang wurde durchsucht");
         for (const number::Found &f : number::findNumbers(line.text)) {
-            const Verdict verdict = verdictOf(f.number);
+            const number::Verdict verdict = number::verdictOf(f.number);
             ++found;
-            doubtful += verdict.kind != Verdict::Kind::Valid;
+            doubtful += verdict.kind != number::Verdict::Kind::Valid;
             if (!csv) {
                 text += where + '\t' + number::format(f.number) + '\t' + verdict.text + '\n';
             } else {
-                const BothForms forms = bothForms(f.number);
+                const number::BothForms forms = number::bothForms(f.number);
                 text +=
                     where + ';' + forms.db + ';' + forms.evn + ';' + csvField(verdict.text) + '\n';
             }

@@ -8,6 +8,7 @@
 #include "numberforms.h"
 #include "output.h"
 #include "photofiles.h"
+#include "verdict.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -66,7 +67,7 @@ int runFoto(const std::vector<std::string> &given, bool csv, int readersAtOnce) 
             (n.read.sure ? sure : unsure) += 1;
             const std::string verdict = photo::verdictText(n.read);
             if (csv) {
-                const BothForms forms = bothForms(n.read.number);
+                const number::BothForms forms = number::bothForms(n.read.number);
                 text += csvField(where) + ';' + forms.db + ';' + forms.evn + ';' +
                         csvField(verdict) + '\n';
             } else {
