@@ -4,7 +4,6 @@
 #include "utf8.h"
 
 #include <algorithm>
-#include <compare>
 #include <optional>
 #include <string_view>
 
@@ -140,14 +139,22 @@ EntryOrder::EntryOrder(std::string_view utf8) {
     }
 }
 
+namespace {
+
+// The order of two sequences, element by element: -1, 0 or 1. (The C++ library that emscripten
+// 3.1.6 builds the web edition with has no std::lexicographical_compare_three_way.)
+template <typename Sequence> int lexicographicOrder(const Sequence &a, const Sequence &b) {
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end()))
+        return -1;
+    return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end()) ? 1 : 0;
+}
+
+} // namespace
+
 int EntryOrder::compare(const EntryOrder &other) const {
-    if (const auto order = std::lexicographical_compare_three_way(
-            m_primary.begin(), m_primary.end(), other.m_primary.begin(), other.m_primary.end());
-        order != 0)
-        return order < 0 ? -1 : 1;
-    const auto order = std::lexicographical_compare_three_way(
-        m_accents.begin(), m_accents.end(), other.m_accents.begin(), other.m_accents.end());
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    if (const int order = lexicographicOrder(m_primary, other.m_primary); order != 0)
+        return order;
+    return lexicographicOrder(m_accents, other.m_accents);
 }
 
 } // namespace text
