@@ -1,0 +1,406 @@
+#!/usr/bin/python3
+"""The web edition in a real Chromium (headless, through chromedriver and selenium), at a phone's
+size with touch and at a desktop's: the calculation, the window's warnings, the list, Leeren and
+Rückgängig, export and import byte for byte, the tools against loknummer, offline, a million
+numbers. Screenshots go to SHOTS.
+
+browser.py WEB_DIR LOKNUMMER HISTORYUNION SHOTS"""
+import contextlib
+import http.server
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+WEB_DIR, LOKNUMMER, HISTORYUNION, SHOTS = (Path(a) for a in sys.argv[1:5])
+SHOTS.mkdir(parents=True, exist_ok=True)
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+
+
+def equal(actual, expected, what):
+    check(actual == expected, f"{what}: {actual!r}, expected {expected!r}")
+
+
+class Server:
+    """The folder served on the loopback, as a web host serves it; stopped and started again on
+    the same port for the offline test."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            self.port = s.getsockname()[1]
+        self.httpd = None
+        self.requests = []
+
+    def start(self):
+        folder, requests = str(self.folder), self.requests
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *a, **k):
+                super().__init__(*a, directory=folder, **k)
+
+            def log_message(self, *a):
+                requests.append(self.path)
+
+        http.server.ThreadingHTTPServer.allow_reuse_address = True
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), Handler)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}/"
+
+
+@contextlib.contextmanager
+def browser(phone, downloads):
+    options = webdriver.ChromeOptions()
+    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--lang=de-DE",
+              "--window-size=" + ("360,740" if phone else "1280,860")):
+        options.add_argument(a)
+    options.add_experimental_option("prefs", {"download.default_directory": str(downloads),
+                                              "download.prompt_for_download": False,
+                                              "intl.accept_languages": "de-DE,de"})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    try:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": str(downloads)})
+        if phone:
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        yield driver
+    finally:
+        driver.quit()
+
+
+def wait_ready(d, timeout=10):
+    WebDriverWait(d, timeout).until(lambda d: d.execute_script("return document.documentElement.dataset.ready === 'true'"))
+
+
+def by_id(d, i):
+    return d.find_element(By.ID, i)
+
+
+def text(d, i):
+    return d.execute_script("return document.getElementById(arguments[0]).textContent", i)
+
+
+def focused(d):
+    return d.execute_script("return document.activeElement && document.activeElement.id")
+
+
+def list_entries(d):
+    """The rows drawn in the list box, in order."""
+    return d.execute_script("return [...document.querySelectorAll('#ListBox1 .row')].map(r => r.textContent)")
+
+
+def tap(d, i):
+    """A tap on a control, scrolled into the middle of the screen as a thumb would bring it."""
+    d.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'})", i)
+    by_id(d, i).click()
+
+
+def type_number(d, baureihe, ordnungsnummer, submit=Keys.ENTER):
+    by_id(d, "Edit1").send_keys(baureihe)
+    d.switch_to.active_element.send_keys(ordnungsnummer)
+    if submit is None:
+        tap(d, "ButtonRECH")
+    else:
+        d.switch_to.active_element.send_keys(submit)
+
+
+def message(d):
+    """The open message box's title and text, closed with OK; None when none is open."""
+    try:
+        WebDriverWait(d, 3).until(lambda d: d.execute_script("return document.getElementById('messageBox').open"))
+    except TimeoutException:
+        return None
+    said = (text(d, "messageTitle"), text(d, "messageText"))
+    tap(d, "messageOk")
+    return said
+
+
+def wait_download(folder, name, timeout=10):
+    path = folder / name
+    end = time.time() + timeout
+    while time.time() < end:
+        if path.exists() and not list(folder.glob("*.crdownload")):
+            return path.read_bytes()
+        time.sleep(0.1)
+    return None
+
+
+def import_files(d, paths):
+    d.execute_script("document.getElementById('importFile').hidden = false")
+    by_id(d, "importFile").send_keys("\n".join(str(p) for p in paths))
+    d.execute_script("document.getElementById('importFile').hidden = true")
+
+
+def calculation(d, size):
+    wait_ready(d)
+    equal(focused(d), "Edit1", f"{size}: the caret after start")
+    equal(by_id(d, "Edit1").get_attribute("inputmode"), "numeric", f"{size}: the numeric keyboard")
+    by_id(d, "Edit1").send_keys("103")
+    equal(focused(d), "Edit2", f"{size}: three digits move to the Ordnungsnummer")
+    check("complete" in by_id(d, "Edit1").get_attribute("class"), f"{size}: a complete group turns green")
+    d.switch_to.active_element.send_keys("245", Keys.ENTER)
+    equal(text(d, "Label3"), "103 245-7", f"{size}: Enter calculates")
+    equal(d.execute_script("return getComputedStyle(document.getElementById('Label3')).color"),
+          "rgb(255, 255, 255)", f"{size}: the number in white")
+    equal((by_id(d, "Edit1").get_attribute("value"), by_id(d, "Edit2").get_attribute("value"), focused(d)),
+          ("", "", "Edit1"), f"{size}: the fields emptied, the caret back")
+    type_number(d, "218", "001", submit=None)
+    equal(text(d, "Label3"), "218 001-6", f"{size}: Berechnen calculates")
+    type_number(d, "000", "005")
+    type_number(d, "103", "245")
+    equal(list_entries(d), ["000 005-9", "103 245-7", "218 001-6"], f"{size}: the list sorted, once each")
+    equal(text(d, "StatusPanel3"), "3 gespeicherte Loknummern", f"{size}: the count")
+    equal(by_id(d, "Label3").get_attribute("aria-live"), "polite", f"{size}: the result announced")
+    d.refresh()
+    wait_ready(d)
+    equal(list_entries(d), ["000 005-9", "103 245-7", "218 001-6"], f"{size}: the list kept by the browser")
+
+
+WARNINGS = [
+    ("xyz", "245", '"xyz" ist keine gültige Zifferneingabe.', "Edit1"),
+    ("103", "xyz", '"xyz" ist keine gültige Zifferneingabe.', "Edit1"),
+    ("", "245", '"" ist keine gültige Zifferneingabe.', "Edit1"),
+    ("12", "245", "Sie müssen die korrekte Loknummer eingeben, gegebenenfalls mit einer 0 am Beginn.", None),
+    ("103", "$F", "Sie müssen die korrekte Loknummer eingeben, gegebenenfalls mit einer 0 am Beginn.", None),
+    ("-12", "245", '"-12" ist keine gültige Zifferneingabe.', "Edit1"),
+    ("103", "0x1", '"0x1" ist keine gültige Zifferneingabe.', "Edit1"),
+    ("103", "12 ", '"12 " ist keine gültige Zifferneingabe.', "Edit1"),
+]
+
+
+def warnings(d, size):
+    before = text(d, "StatusPanel3")
+    for e1, e2, said, focus in WARNINGS:
+        d.execute_script("document.getElementById('Edit1').value = arguments[0];"
+                         "document.getElementById('Edit2').value = arguments[1];"
+                         "document.getElementById('Edit2').focus()", e1, e2)
+        d.switch_to.active_element.send_keys(Keys.ENTER)
+        equal(message(d), ("Warnung", said), f"{size}: the warning for {e1!r} {e2!r}")
+        if focus:
+            try:
+                WebDriverWait(d, 2).until(lambda d: focused(d) == focus)
+            except TimeoutException:
+                pass
+            equal(focused(d), focus, f"{size}: the caret after the warning for {e1!r} {e2!r}")
+    equal(text(d, "StatusPanel3"), before, f"{size}: nothing stored by a bad field")
+    d.execute_script("document.getElementById('Edit1').value = ''; document.getElementById('Edit2').value = ''")
+
+
+def clear_and_undo(d, size):
+    entries = list_entries(d)
+    tap(d, "Button3")
+    equal((list_entries(d), text(d, "StatusPanel3")), ([], "keine gespeicherten Loknummern"), f"{size}: Leeren")
+    check(by_id(d, "MenuItem6").is_displayed(), f"{size}: Rückgängig offered after Leeren")
+    tap(d, "MenuItem6")
+    equal(list_entries(d), entries, f"{size}: Rückgängig brings the list back")
+    equal(text(d, "StatusPanel3"), f"Leeren rückgängig: {len(entries)} gespeicherte Loknummern", f"{size}: the count after Rückgängig")
+    check(not by_id(d, "MenuItem6").is_displayed(), f"{size}: Rückgängig once")
+    # Ctrl+Z outside the fields takes it back too.
+    tap(d, "Button3")
+    by_id(d, "ListBox1").click()
+    d.switch_to.active_element.send_keys(Keys.CONTROL, "z")
+    equal(list_entries(d), entries, f"{size}: Ctrl+Z takes Leeren back")
+
+
+def list_actions(d, size):
+    tap(d, "Button4")
+    equal(message(d), ("Fehler", "Bitte Lok aus der Liste auswählen."), f"{size}: web search without a selection")
+    d.execute_script("document.querySelector('#ListBox1 .row[data-index=\"1\"]').click()")
+    d.execute_script("window.open = (url, target, features) => { window.opened = [url, target, features]; }")
+    tap(d, "Button4")
+    equal(d.execute_script("return window.opened"),
+          ["https://www.google.com/search?q=103%20245-7", "_blank", "noopener,noreferrer"], f"{size}: the web search address")
+    d.execute_script("navigator.clipboard.writeText = (t) => { window.copied = t; return Promise.resolve(); }")
+    tap(d, "MenuItem5")
+    equal(d.execute_script("return window.copied"), "103 245-7", f"{size}: Kopieren")
+
+
+def export_import(d, size, folder):
+    downloads = folder / "downloads"
+    tap(d, "Button2")
+    equal(wait_download(downloads, "Statistik.log"), b"000 005-9\r\n103 245-7\r\n218 001-6\r\n", f"{size}: Exportieren, CR LF")
+    (downloads / "Statistik.log").unlink()
+    files = {
+        "ansi.log": b"\xd6lzug nach Hamburg\r\n103 245-7\r\nBR 218 \x96 Museum\r\n",
+        "unicode.log": "\ufeff120 001-5\r\nGrüße aus Köln\r\n218 001-6\r\n".encode("utf-16-le"),
+        "handarbeit.log": b"999 999-6\n\n703 222-2\r\nzzz\r\r\n\xc3\x96lzug nach Hamburg\n000 005-9\n103 245-7\nnotiz\nNOTIZ",
+    }
+    paths = []
+    for name, content in files.items():
+        (folder / name).write_bytes(content)
+        paths.append(folder / name)
+    mine = folder / "mine.log"
+    mine.write_bytes(b"000 005-9\r\n103 245-7\r\n218 001-6\r\n")
+    import_files(d, paths)
+    WebDriverWait(d, 10).until(lambda d: text(d, "importSummary") != "")
+    summary = text(d, "importSummary")
+    check('"ansi.log": 3 Einträge gelesen, davon 2 neu in der Liste.' in summary, f"{size}: the import's summary: {summary!r}")
+    expected = subprocess.run([str(HISTORYUNION), str(mine), *map(str, paths)], check=True, capture_output=True).stdout
+    tap(d, "Button2")
+    exported = wait_download(downloads, "Statistik.log")
+    equal(exported, expected, f"{size}: the merged list exported as the window writes the union")
+    (downloads / "Statistik.log").unlink()
+    check(exported is not None and all(b"\r\n" + line in b"\r\n" + exported for line in
+                                       [b"\xd6lzug nach Hamburg", b"BR 218 \x96 Museum", "Grüße aus Köln".encode()]),
+          f"{size}: hand-written lines kept byte for byte")
+
+
+# The tools' answers and loknummer's, over a table of inputs.
+TOOL_CASES = [
+    ("check", "103 245-7"), ("check", "103 245-8"), ("check", "1032457"), ("check", "103 24"),
+    ("check", "91 80 6103 245-7"), ("check", "92 80 1103 245-4"), ("check", "abc"), ("check", "103 2x5-7"),
+    ("evn", "103 245-7"), ("evn", "218 001-6"), ("evn", "95 80 0642 582-0"), ("evn", "103 245-8"),
+    ("evn", "403 001-8"), ("evn", "91 80 6103 245-7"), ("evn", "91 81 6103 245-7"), ("evn", "103 245"),
+    ("solve", "103 2?5-7"), ("solve", "103 245-?"), ("solve", "1?3 ?45-7"), ("solve", "abc"),
+    ("explain", "103 245"), ("explain", "103 245-8"), ("explain", "91 80 6103 245-7"), ("explain", "x"),
+    ("explain", "901 234-5"),
+    ("find", "Heute 103 245-7 und 218 001-6 gesehen, am 20.06.2018\nTel. 0171-1032457, EVN 91 80 6103 245-7 D-DB"),
+]
+
+
+def tools(d, size):
+    results = d.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        Promise.all([import('./loknumber.js'), import('./tools.js')]).then(async ([m, t]) => {
+          const model = await m.default();
+          done(arguments[0].map(([c, input]) => t.answer(model, c, input, 0)));
+        }).catch((e) => done(String(e)));""", TOOL_CASES)
+    check(isinstance(results, list), f"{size}: the tools answer: {results!r}")
+    if not isinstance(results, list):
+        return
+    for (command, given), got in zip(TOOL_CASES, results):
+        args = [str(LOKNUMMER), command] + ([given] if command != "find" else [])
+        run = subprocess.run(args, input=given if command == "find" else None, capture_output=True, text=True,
+                             env={**os.environ, "LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"})
+        equal(got["out"], run.stdout, f"{size}: loknummer {command} {given!r}, standard output")
+        if command in ("evn", "explain") or (command == "solve" and run.stdout == ""):
+            messages = "".join(l.removeprefix("loknummer: ") + "\n" for l in run.stderr.splitlines())
+            equal(got["err"], messages, f"{size}: loknummer {command} {given!r}, its messages")
+    # The page's own form gives the same.
+    d.execute_script("document.getElementById('tools').scrollIntoView()")
+    by_id(d, "toolInput").send_keys("103 245-8")
+    tap(d, "toolRun")
+    run = subprocess.run([str(LOKNUMMER), "check", "103 245-8"], capture_output=True, text=True)
+    equal(text(d, "toolOutput"), run.stdout, f"{size}: the page's tool form")
+
+
+def offline(d, size, server):
+    d.execute_async_script("""const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then(() => done(true));""")
+    WebDriverWait(d, 10).until(lambda d: d.execute_script("return !!navigator.serviceWorker.controller"))
+    server.stop()
+    try:
+        d.refresh()
+        wait_ready(d)
+        type_number(d, "120", "001")
+        equal(text(d, "Label3"), "120 001-3", f"{size}: calculating offline")
+        check("120 001-3" in list_entries(d) or int(text(d, "StatusPanel3").split()[0]) > 3,
+              f"{size}: the list offline")
+    finally:
+        server.start()
+
+
+def million(d, size, folder):
+    big = folder / "million.log"
+    if not big.exists():
+        out = subprocess.run([str(LOKNUMMER), "solve", "??? ???-?"], capture_output=True, check=True).stdout
+        big.write_bytes(out.replace(b"\n", b"\r\n"))
+    tap(d, "Button3")
+    start = time.time()
+    import_files(d, [big])
+    WebDriverWait(d, 30).until(lambda d: "1000000" in text(d, "StatusPanel3"))
+    print(f"{size}: a million numbers imported in {time.time() - start:.2f} s", flush=True)
+    equal(text(d, "StatusPanel3"), "1000000 gespeicherte Loknummern", f"{size}: the count of a million")
+    rows = d.execute_script("return document.querySelectorAll('#ListBox1 .row').length")
+    check(0 < rows < 60, f"{size}: only the rows in sight are drawn ({rows})")
+    equal(list_entries(d)[0], "000 000-0", f"{size}: the first of a million")
+    d.execute_script("const l = document.getElementById('ListBox1'); l.scrollTop = l.scrollHeight; l.dispatchEvent(new Event('scroll'))")
+    time.sleep(0.2)
+    check("999 999-6" in list_entries(d), f"{size}: scrolled to the end: {list_entries(d)[-3:]}")
+    d.execute_script("const l = document.getElementById('ListBox1'); l.scrollTop = l.scrollHeight / 2; l.dispatchEvent(new Event('scroll'))")
+    time.sleep(0.2)
+    middle = list_entries(d)
+    check(middle and "400 000" <= middle[0] <= "600 000", f"{size}: scrolled to the middle: {middle[:2]}")
+    by_id(d, "ListBox1").send_keys(Keys.END)
+    equal(d.execute_script("return document.querySelector('#ListBox1 [aria-selected=true]')?.textContent"),
+          "999 999-6", f"{size}: End selects the last")
+    tap(d, "Button3")
+
+
+def screenshots(d, size):
+    type_number(d, "103", "245")
+    for scheme in ("light", "dark"):
+        d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        d.execute_script("window.scrollTo(0, 0)")
+        time.sleep(0.2)
+        d.save_screenshot(str(SHOTS / f"{size}-{scheme}.png"))
+    d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
+def no_foreign_requests(d, size, server):
+    foreign = d.execute_script(
+        "return performance.getEntriesByType('resource').map(e => e.name).filter(u => !u.startsWith(location.origin))")
+    equal(foreign, [], f"{size}: no request leaves the page")
+    csp = [l["message"] for l in d.get_log("browser") if "Content Security Policy" in l["message"]]
+    equal(csp, [], f"{size}: nothing the Content-Security-Policy refused")
+
+
+def main():
+    server = Server(WEB_DIR)
+    server.start()
+    try:
+        for size, phone in (("phone", True), ("desktop", False)):
+            with tempfile.TemporaryDirectory() as t:
+                folder = Path(t)
+                (folder / "downloads").mkdir()
+                with browser(phone, folder / "downloads") as d:
+                    d.get(server.url)
+                    calculation(d, size)
+                    warnings(d, size)
+                    clear_and_undo(d, size)
+                    list_actions(d, size)
+                    screenshots(d, size)
+                    export_import(d, size, folder)
+                    tools(d, size)
+                    no_foreign_requests(d, size, server)
+                    offline(d, size, server)
+                    million(d, size, folder)
+    finally:
+        server.stop()
+    if failures:
+        print(f"{len(failures)} failed")
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
