@@ -2,13 +2,17 @@
 # Builds the program and runs its benchmarks.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev python3-stdnum time util-linux
+need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev python3-stdnum time util-linux \
+    "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" brotli
 build_preset default >/dev/null
+build_web
 "$ROOT/build/bin/bench_history" "$@"
 "$ROOT/build/bin/bench_readmemory"
 "$ROOT/build/bin/bench_start"
 "$ROOT/build/bin/bench_window"
 "$ROOT/bench/cli.sh" "$ROOT/build/bin"
+# The web edition in Chromium: its first load, its start, a calculation, an import of a million.
+/usr/bin/python3 "$ROOT/bench/web.py" "$ROOT/build/dist/web" "$ROOT/build/bin/loknummer"
 # The photo reader: one reader on one core, then a reader on every core, then one reader's memory,
 # then loknummer foto's over 200 photos.
 taskset -c 0 "$ROOT/build/bin/bench_photo" --benchmark_filter=OneReader

@@ -9,12 +9,13 @@ need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xdotool x11-utils cup
     dbus-x11 dbus-bin dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 libnss-wrapper \
     xfsprogs btrfs-progs libfuse-dev \
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox \
-    "${WINDOWS_PACKAGES[@]}"
+    "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 need_german_locale
 need_font_sets "$ROOT/build-fonts"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 build_windows
+build_web
 build_preset default -DLOKNUMERATOR_WERROR=$werror
 # The Debian package and the portable archive, which the install tests try.
 build_package

@@ -14,6 +14,19 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 # builds the Windows installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl)
 
+# The web edition: emscripten builds the number model for the browser; Chromium, its driver and
+# selenium try it as a phone's and a desktop's browser would.
+WEB_PACKAGES=(emscripten)
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+
+# build_web: the web edition (preset web, in build-web/) as the static folder build/dist/web.
+# emscripten's optimizer needs Debian's JavaScript modules (acorn), and its own Python is
+# Debian's; its cache is Debian's, ready built, and stays where it is.
+build_web() {
+    (cd "$ROOT" && export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 &&
+        emcmake cmake --preset web >/dev/null && cmake --build --preset web >/dev/null)
+}
+
 # build_windows: the Windows build of loknummer (preset windows-cli, in build-windows/) and its
 # zip in build/dist/; and, on a static Qt for Windows (qt_windows), the window loknumerator.exe
 # (preset windows-gui, in build-windows-gui/) with the program's zip (both executables, the

@@ -58,6 +58,7 @@ class Page {
     for (const control of [this.edit1, this.edit2, $("ButtonRECH")]) control.disabled = false;
     this.edit1.focus();
     document.documentElement.dataset.ready = "true";
+    performance.mark("usable");
   }
 
   connect() {

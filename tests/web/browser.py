@@ -5,20 +5,15 @@ Rückgängig, export and import byte for byte, the tools against loknummer, offl
 numbers. Screenshots go to SHOTS.
 
 browser.py WEB_DIR LOKNUMMER HISTORYUNION SHOTS"""
-import contextlib
-import http.server
 import os
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 from pathlib import Path
 
-from selenium import webdriver
+from chromium import Server, browser
 from selenium.common.exceptions import TimeoutException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -36,64 +31,6 @@ def check(condition, what):
 
 def equal(actual, expected, what):
     check(actual == expected, f"{what}: {actual!r}, expected {expected!r}")
-
-
-class Server:
-    """The folder served on the loopback, as a web host serves it; stopped and started again on
-    the same port for the offline test."""
-
-    def __init__(self, folder):
-        self.folder = folder
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            self.port = s.getsockname()[1]
-        self.httpd = None
-        self.requests = []
-
-    def start(self):
-        folder, requests = str(self.folder), self.requests
-
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def __init__(self, *a, **k):
-                super().__init__(*a, directory=folder, **k)
-
-            def log_message(self, *a):
-                requests.append(self.path)
-
-        http.server.ThreadingHTTPServer.allow_reuse_address = True
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), Handler)
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-    @property
-    def url(self):
-        return f"http://127.0.0.1:{self.port}/"
-
-
-@contextlib.contextmanager
-def browser(phone, downloads):
-    options = webdriver.ChromeOptions()
-    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--lang=de-DE",
-              "--window-size=" + ("360,740" if phone else "1280,860")):
-        options.add_argument(a)
-    options.add_experimental_option("prefs", {"download.default_directory": str(downloads),
-                                              "download.prompt_for_download": False,
-                                              "intl.accept_languages": "de-DE,de"})
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    try:
-        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                               {"behavior": "allow", "downloadPath": str(downloads)})
-        if phone:
-            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                   {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
-            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
-        yield driver
-    finally:
-        driver.quit()
 
 
 def wait_ready(d, timeout=10):

@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""The web edition's budgets in a headless Chromium on the loopback: its first load compressed
+(gzip -9 and brotli, as a web host sends it), the time from the start of the page to a usable
+one (first visit and from the service worker's cache), one calculation with 10,000 numbers in
+the list (up to the list drawn, and to the next frame), an import of 1,000,000 numbers.
+
+web.py WEB_DIR LOKNUMMER"""
+import gzip
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "web"))
+from chromium import Server, browser  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+WEB_DIR, LOKNUMMER = Path(sys.argv[1]), Path(sys.argv[2])
+
+
+def first_load_size():
+    files = [f for f in WEB_DIR.rglob("*") if f.is_file()]
+    raw = sum(f.stat().st_size for f in files)
+    gz = sum(len(gzip.compress(f.read_bytes(), 9)) for f in files)
+    line = f"first load, every file of the edition ({len(files)}): {raw / 1000:.1f} kB, gzip -9 {gz / 1000:.1f} kB"
+    if shutil.which("brotli"):
+        br = sum(len(subprocess.run(["brotli", "-c", "-q", "11", str(f)], capture_output=True, check=True).stdout)
+                 for f in files)
+        line += f", brotli {br / 1000:.1f} kB"
+    print(line + " (budget 300 kB compressed)")
+
+
+def usable(d):
+    WebDriverWait(d, 10).until(lambda d: d.execute_script("return performance.getEntriesByName('usable').length > 0"))
+    return d.execute_script("return performance.getEntriesByName('usable')[0].startTime")
+
+
+def numbers_file(folder, count):
+    out = subprocess.run([str(LOKNUMMER), "solve", "??? ???-?"], capture_output=True, check=True).stdout
+    lines = out.splitlines()[:count]
+    path = folder / f"{count}.log"
+    path.write_bytes(b"".join(line + b"\r\n" for line in lines))
+    return path
+
+
+def import_file(d, path):
+    d.execute_script("""
+        const input = document.getElementById('importFile');
+        window.importTimes = {};
+        input.addEventListener('change', () => { window.importTimes.start = performance.now(); }, {capture: true, once: true});
+        new MutationObserver((_, o) => { window.importTimes.shown = performance.now(); o.disconnect(); })
+          .observe(document.getElementById('importSummary'), {childList: true, characterData: true, subtree: true});
+        input.hidden = false;""")
+    d.find_element(By.ID, "importFile").send_keys(str(path))
+    d.execute_script("document.getElementById('importFile').hidden = true")
+    WebDriverWait(d, 30).until(lambda d: d.execute_script("return window.importTimes.shown !== undefined"))
+    t = d.execute_script("return window.importTimes")
+    return t["shown"] - t["start"]
+
+
+CALCULATE = """
+    const done = arguments[arguments.length - 1];
+    const [b, o] = arguments;
+    document.getElementById('Edit1').value = b;
+    document.getElementById('Edit2').value = o;
+    const start = performance.now();
+    document.getElementById('calculation').requestSubmit();
+    const drawn = performance.now();
+    requestAnimationFrame(() => setTimeout(() => done([drawn - start, performance.now() - start]), 0));"""
+
+
+def main():
+    first_load_size()
+    server = Server(WEB_DIR)
+    server.start()
+    try:
+        with tempfile.TemporaryDirectory() as t:
+            folder = Path(t)
+            cold, warm = [], []
+            for _ in range(3):
+                with browser(False, folder) as d:
+                    d.get(server.url)
+                    cold.append(usable(d))
+                    d.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]())")
+                    for _ in range(5):
+                        d.refresh()
+                        warm.append(usable(d))
+            print(f"start to a usable page: first visit median {statistics.median(cold):.0f} ms "
+                  f"(of {', '.join(f'{x:.0f}' for x in cold)}), from the cache median {statistics.median(warm):.0f} ms "
+                  f"(max {max(warm):.0f}) (budget 1000 ms)")
+            for phone in (True, False):
+                with browser(phone, folder) as d:
+                    d.get(server.url)
+                    usable(d)
+                    import_file(d, numbers_file(folder, 10_000))
+                    runs = [d.execute_async_script(CALCULATE, f"{100 + i % 800:03d}", f"{(37 * i) % 1000:03d}")
+                            for i in range(30)]
+                    drawn = statistics.median(r[0] for r in runs)
+                    frame = statistics.median(r[1] for r in runs)
+                    size = "phone 360x740" if phone else "desktop"
+                    print(f"{size}: one calculation with 10,000 numbers: median {drawn:.2f} ms to the list "
+                          f"drawn (max {max(r[0] for r in runs):.2f}), {frame:.1f} ms to the next frame (budget 5 ms)")
+                    d.execute_script("document.getElementById('Button3').click()")
+                    times = []
+                    big = numbers_file(folder, 1_000_000)
+                    for _ in range(3):
+                        d.execute_script("document.getElementById('Button3').click()")
+                        times.append(import_file(d, big))
+                    print(f"{size}: import of 1,000,000 numbers into an empty list: median "
+                          f"{statistics.median(times):.0f} ms (of {', '.join(f'{x:.0f}' for x in times)}) (budget 2000 ms)")
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()
