@@ -20,11 +20,13 @@ WEB_PACKAGES=(emscripten)
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
 # build_web: the web edition (preset web, in build-web/) as the static folder build/dist/web.
-# emscripten's optimizer needs Debian's JavaScript modules (acorn), and its own Python is
-# Debian's; its cache is Debian's, ready built, and stays where it is.
+# The preset names emscripten's toolchain file, as emcmake would, but keeps node as the emulator
+# (emcmake's adds a flag that node 20 refuses). emscripten's optimizer needs Debian's JavaScript
+# modules (acorn), and its Python is Debian's; its cache is Debian's, ready built, and stays
+# where it is.
 build_web() {
     (cd "$ROOT" && export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 &&
-        emcmake cmake --preset web >/dev/null && cmake --build --preset web >/dev/null)
+        cmake --preset web >/dev/null && cmake --build --preset web >/dev/null)
 }
 
 # build_windows: the Windows build of loknummer (preset windows-cli, in build-windows/) and its

@@ -77,6 +77,7 @@ class Page {
     $("MenuItem5").addEventListener("click", () => this.copyEntry());
     $("MenuItem6").addEventListener("click", () => this.undoClear());
     // Ctrl+Z takes back "Leeren" anywhere but in the fields, whose own undo it is there.
+    $("notice").addEventListener("click", () => ($("notice").textContent = ""));
     document.addEventListener("keydown", (e) => {
       const inField = e.target instanceof HTMLInputElement || e.target instanceof HTMLTextAreaElement;
       if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === "z" && !inField && this.undoBytes) {

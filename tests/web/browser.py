@@ -5,7 +5,9 @@ Rückgängig, export and import byte for byte, the tools against loknummer, offl
 numbers. Screenshots go to SHOTS.
 
 browser.py WEB_DIR LOKNUMMER HISTORYUNION SHOTS"""
+import base64
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -292,6 +294,82 @@ def million(d, size, folder):
     tap(d, "Button3")
 
 
+def bad_import(d, size, folder):
+    """A file no list can be is refused with a clear message, and the list stays as it was."""
+    before = (list_entries(d), text(d, "StatusPanel3"))
+    huge = folder / "Video.log"
+    with open(huge, "wb") as f:
+        f.truncate(65_000_000)
+    import_files(d, [huge])
+    equal(message(d), ("Fehler", '"Video.log" ist 65 MB groß, eine Liste der Loknummern höchstens 64 MB; '
+                                 "sie wird nicht übernommen. An der Liste ist nichts geändert."),
+          f"{size}: a file too large to be a list")
+    equal((list_entries(d), text(d, "StatusPanel3")), before, f"{size}: the list after a refused import")
+
+
+def printed(d, size):
+    """Drucken: the list alone, every entry on its line."""
+    pdf = base64.b64decode(d.execute_cdp_cmd("Page.printToPDF", {})["data"])
+    words = subprocess.run(["pdftotext", "-layout", "-", "-"], input=pdf, capture_output=True, check=True).stdout.decode()
+    equal([l.strip() for l in words.splitlines() if l.strip()], list_entries(d), f"{size}: the printed list")
+
+
+def installable(d, size):
+    """What Chromium checks before it offers to install the page, and the names a screen reader
+    hears."""
+    errors = d.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors", [])
+    equal(errors, [], f"{size}: installable")
+    manifest = d.execute_cdp_cmd("Page.getAppManifest", {})
+    equal(manifest.get("errors", []), [], f"{size}: the manifest")
+    tree = d.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    named = {(n.get("role", {}).get("value"), n.get("name", {}).get("value")) for n in tree}
+    for role, name in [("textbox", "Baureihe"), ("textbox", "Ordnungsnummer"), ("button", "Berechnen"),
+                       ("listbox", "Komplett berechnete Loknummern:"), ("button", "Exportieren"),
+                       ("button", "Importieren"), ("button", "Leeren"), ("button", "Google Suche"),
+                       ("button", "Kopieren"), ("button", "Drucken"), ("option", "103 245-7")]:
+        check((role, name) in named, f"{size}: a {role} named {name!r} for screen readers")
+    unnamed = [n.get("role", {}).get("value") for n in tree
+               if n.get("role", {}).get("value") in ("button", "textbox", "combobox", "listbox")
+               and not n.get("name", {}).get("value") and not n.get("ignored")]
+    equal(unnamed, [], f"{size}: controls without a name")
+
+
+def update(size):
+    """A new version on the server: fetched beside the page, said, and taken on the next start."""
+    with tempfile.TemporaryDirectory() as t:
+        folder = Path(t) / "web"
+        shutil.copytree(WEB_DIR, folder)
+        server = Server(folder)
+        server.start()
+        try:
+            with browser(size == "phone", Path(t)) as d:
+                d.get(server.url)
+                wait_ready(d)
+                d.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]())")
+                WebDriverWait(d, 10).until(lambda d: d.execute_script("return !!navigator.serviceWorker.controller"))
+                style = folder / "style.css"
+                style.write_text(style.read_text() + "\n/* neu */\n")
+                sw = folder / "sw.js"
+                sw.write_text(sw.read_text().replace('const CACHE = "loknumerator-', 'const CACHE = "loknumerator-neu-'))
+                d.refresh()
+                wait_ready(d)
+                try:
+                    WebDriverWait(d, 10).until(lambda d: text(d, "notice") != "")
+                except TimeoutException:
+                    pass
+                equal(text(d, "notice"), "Eine neue Version von Loknumerator ist geladen; sie gilt ab dem nächsten Start.",
+                      f"{size}: an update said")
+                server.stop()
+                d.refresh()
+                wait_ready(d)
+                css = d.execute_async_script("fetch('style.css').then(r => r.text()).then(arguments[0])")
+                check(css.endswith("/* neu */\n"), f"{size}: the update taken on the next start, offline too")
+                equal(text(d, "notice"), "", f"{size}: the update said once")
+                server.start()
+        finally:
+            server.stop()
+
+
 def screenshots(d, size):
     type_number(d, "103", "245")
     for scheme in ("light", "dark"):
@@ -324,12 +402,16 @@ def main():
                     warnings(d, size)
                     clear_and_undo(d, size)
                     list_actions(d, size)
+                    installable(d, size)
+                    printed(d, size)
                     screenshots(d, size)
                     export_import(d, size, folder)
+                    bad_import(d, size, folder)
                     tools(d, size)
                     no_foreign_requests(d, size, server)
                     offline(d, size, server)
                     million(d, size, folder)
+            update(size)
     finally:
         server.stop()
     if failures:
