@@ -155,8 +155,13 @@ class Page {
     // Told again by a screen reader also when the same number comes twice.
     result.textContent = "";
     result.textContent = loknummer;
-    const evn = this.model.convert(loknummer, 0);
-    $("working").textContent = evn.text ? `EVN: ${evn.text}` : "";
+    // The working, and the EVN where the class has a usual type, as the window's tooltip has them.
+    const evn = this.model.usualEvn(loknummer);
+    $("workingText").textContent = this.model.explain(loknummer).text;
+    $("workingEvn").textContent = evn
+      ? `EVN (Typ ${evn.type}, ${evn.typeName}, wie für diese Baureihen üblich): ${evn.evn}`
+      : "";
+    $("working").hidden = false;
     const at = this.history.add(loknummer);
     this.forgetUndo();
     this.list.reveal(at);

@@ -127,6 +127,21 @@ val find(const std::string &text) {
     return found;
 }
 
+// The EVN of a DB number where the type of its class is the usual one: its type, the type's
+// name and the EVN; null otherwise.
+val usualEvn(const std::string &text) {
+    const number::Parsed parsed = number::parse(text);
+    const auto *db = parsed.number ? std::get_if<number::DbNumber>(&*parsed.number) : nullptr;
+    const auto type = db ? number::usualType(*db) : std::nullopt;
+    if (!type)
+        return val::null();
+    val o = val::object();
+    o.set("type", *type);
+    o.set("typeName", std::string(number::typeName(*type)));
+    o.set("evn", number::format(number::toEvn(*db, *type)));
+    return o;
+}
+
 // The list kept in the browser, on the page's collation (an object with compare(a, b) and
 // sameEntry(a, b) on texts, the German collation of Intl.Collator).
 class History {
@@ -199,6 +214,7 @@ EMSCRIPTEN_BINDINGS(loknumber) {
     emscripten::function("solve", &solve);
     emscripten::function("explain", &explain);
     emscripten::function("find", &find);
+    emscripten::function("usualEvn", &usualEvn);
     emscripten::function(
         "typeName", +[](int type) { return std::string(number::typeName(type)); });
     emscripten::class_<History>("History")

@@ -16,6 +16,9 @@ from pathlib import Path
 
 from chromium import Server, browser
 from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -57,9 +60,16 @@ def list_entries(d):
 
 
 def tap(d, i):
-    """A tap on a control, scrolled into the middle of the screen as a thumb would bring it."""
+    """A tap on a control, scrolled into the middle of the screen as a thumb would bring it: at
+    the phone's size a touch, at the desktop's a click."""
     d.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'center'})", i)
-    by_id(d, i).click()
+    element = by_id(d, i)
+    if not getattr(d, "phone", False):
+        element.click()
+        return
+    actions = ActionBuilder(d, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
+    actions.pointer_action.move_to(element).pointer_down().pointer_up()
+    actions.perform()
 
 
 def type_number(d, baureihe, ordnungsnummer, submit=Keys.ENTER):
@@ -107,6 +117,9 @@ def calculation(d, size):
     check("complete" in by_id(d, "Edit1").get_attribute("class"), f"{size}: a complete group turns green")
     d.switch_to.active_element.send_keys("245", Keys.ENTER)
     equal(text(d, "Label3"), "103 245-7", f"{size}: Enter calculates")
+    equal(text(d, "workingEvn"), "EVN (Typ 91, Elektrolokomotive, wie für diese Baureihen üblich): 91 80 6103 245-7",
+          f"{size}: the result's EVN")
+    check(text(d, "workingText").startswith("Ziffer       1   0   3   2   4   5"), f"{size}: the result's working")
     equal(d.execute_script("return getComputedStyle(document.getElementById('Label3')).color"),
           "rgb(255, 255, 255)", f"{size}: the number in white")
     equal((by_id(d, "Edit1").get_attribute("value"), by_id(d, "Edit2").get_attribute("value"), focused(d)),
@@ -117,7 +130,8 @@ def calculation(d, size):
     type_number(d, "103", "245")
     equal(list_entries(d), ["000 005-9", "103 245-7", "218 001-6"], f"{size}: the list sorted, once each")
     equal(text(d, "StatusPanel3"), "3 gespeicherte Loknummern", f"{size}: the count")
-    equal(by_id(d, "Label3").get_attribute("aria-live"), "polite", f"{size}: the result announced")
+    equal((by_id(d, "Shape1").get_attribute("aria-live"), " ".join(text(d, "Shape1").split())),
+          ("polite", "Ergebnis: 103 245-7"), f"{size}: the result announced")
     d.refresh()
     wait_ready(d)
     equal(list_entries(d), ["000 005-9", "103 245-7", "218 001-6"], f"{size}: the list kept by the browser")
