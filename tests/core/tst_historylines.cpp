@@ -12,17 +12,6 @@ QString fromUtf8(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-text::Collation windowCollation() {
-    return {[](std::string_view a, std::string_view b) {
-                return support::historyCollator().compare(fromUtf8(a), fromUtf8(b));
-            },
-            [](std::string_view a, std::string_view b) {
-                return QString::compare(fromUtf8(a).normalized(QString::NormalizationForm_C),
-                                        fromUtf8(b).normalized(QString::NormalizationForm_C),
-                                        Qt::CaseInsensitive);
-            }};
-}
-
 std::string bytes(const QByteArray &b) {
     return b.toStdString();
 }
@@ -82,7 +71,7 @@ void TestHistoryLines::sameAsTheWindow() {
     HistoryList window = HistoryList::fromFileContent(content);
     window.sortUnique();
     text::HistoryLines lines = text::HistoryLines::fromFileContent(bytes(content));
-    lines.sortUnique(windowCollation());
+    lines.sortUnique(support::historyCollation());
     QStringList expected;
     QStringList actual;
     for (qsizetype i = 0; i < window.size(); ++i)
@@ -101,7 +90,7 @@ void TestHistoryLines::mergeKeepsEveryEntry() {
     const QByteArray mine("103 245-7\r\n218 001-6\r\nNotiz\r\n");
     const QByteArray theirs("000 000-0\r\n103 245-7\r\nNOTIZ\r\n\xd6lzug\r\n999 999-6\r\n");
     text::HistoryLines lines = text::HistoryLines::fromFileContent(bytes(mine));
-    lines.merge(text::HistoryLines::fromFileContent(bytes(theirs)), windowCollation());
+    lines.merge(text::HistoryLines::fromFileContent(bytes(theirs)), support::historyCollation());
     HistoryList window = HistoryList::fromFileContent(mine + theirs);
     window.sortUnique();
     QCOMPARE(QByteArray::fromStdString(lines.toFileContent()), window.toFileContent());

@@ -1,7 +1,9 @@
 // Any bytes as the history file's content, through reading, sorting and rewriting: no crash, the
 // rewritten content reads back to the same list, and every line survives byte for byte unless
 // it is one entry with one that does. The command line's reader, given the same bytes in blocks,
-// reads the same lines.
+// reads the same lines, and the number model's history list (the web edition's) writes the same
+// file.
+#include "historylines.h"
 #include "historylist.h"
 #include "historyorder.h"
 #include "textfile.h"
@@ -74,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     HistoryList list = read;
     SortUnique(list);
     const QByteArray rewritten = list.toFileContent();
+
+    text::HistoryLines lines = text::HistoryLines::fromFileContent(
+        std::string_view(content.constData(), std::size_t(content.size())));
+    lines.sortUnique(support::historyCollation());
+    check(QByteArray::fromStdString(lines.toFileContent()) == rewritten);
 
     HistoryList again = HistoryList::fromFileContent(rewritten);
     check(again == list);

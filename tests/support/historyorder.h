@@ -4,6 +4,8 @@
 // composed, and otherwise keep the order of that comparison.
 #pragma once
 
+#include "historylines.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QString>
@@ -29,6 +31,21 @@ inline int historyCompare(const QString &a, const QString &b) {
 
 inline bool historyLess(const QString &a, const QString &b) {
     return historyCompare(a, b) < 0;
+}
+
+// The same order for the number model's history list (text::HistoryLines), on UTF-8 texts.
+inline text::Collation historyCollation() {
+    const auto fromUtf8 = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    };
+    return {[fromUtf8](std::string_view a, std::string_view b) {
+                return historyCollator().compare(fromUtf8(a), fromUtf8(b));
+            },
+            [fromUtf8](std::string_view a, std::string_view b) {
+                return QString::compare(fromUtf8(a).normalized(QString::NormalizationForm_C),
+                                        fromUtf8(b).normalized(QString::NormalizationForm_C),
+                                        Qt::CaseInsensitive);
+            }};
 }
 
 } // namespace support
