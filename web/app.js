@@ -169,10 +169,31 @@ class Page {
     return this.save();
   }
 
-  save() {
-    return this.store.save(this.history.fileContent().slice()).catch((e) =>
-      box.error(`Die Liste kann im Browser nicht gespeichert werden: ${e?.message ?? e}`),
-    );
+  // The list stored; what another tab stored meanwhile is merged in first, unless the change
+  // is one that replaces the list (Leeren and its undo).
+  save({ replace = false } = {}) {
+    let merged = false;
+    return this.store
+      .write((theirs) => {
+        if (theirs && !replace) {
+          this.history.merge(theirs);
+          merged = true;
+        }
+        return this.history.fileContent().slice();
+      })
+      .then(() => {
+        if (!merged) return;
+        this.list.render();
+        this.updateCount();
+      })
+      .catch((e) => box.error(`Die Liste kann im Browser nicht gespeichert werden: ${e?.message ?? e}`));
+  }
+
+  // Another tab of the page stored the list: this one shows it.
+  takeStored(content) {
+    this.history.load(content);
+    this.list.select(Math.min(this.list.selected, this.history.size() - 1));
+    this.updateCount();
   }
 
   selectedEntry() {
@@ -227,7 +248,7 @@ class Page {
     this.updateCount("cleared");
     this.undoBytes = before.length > 0 ? before : null;
     $("MenuItem6").hidden = !this.undoBytes;
-    await this.save();
+    await this.save({ replace: true });
   }
 
   async undoClear() {
@@ -239,7 +260,7 @@ class Page {
     this.forgetUndo();
     this.list.render();
     this.updateCount("clearTakenBack");
-    await this.save();
+    await this.save({ replace: true });
   }
 
   forgetUndo() {
@@ -286,8 +307,13 @@ async function keepOffline() {
 
 async function main() {
   try {
-    const [model, store] = await Promise.all([loadNumberModel(), openStore()]);
-    await new Page(model, store).start();
+    let page = null;
+    const [model, store] = await Promise.all([
+      loadNumberModel(),
+      openStore((content) => page?.takeStored(content)),
+    ]);
+    page = new Page(model, store);
+    await page.start();
   } catch (e) {
     await box.error(`Loknumerator kann nicht starten: ${e?.message ?? e}`);
   }

@@ -132,9 +132,67 @@ def calculation(d, size):
     equal(text(d, "StatusPanel3"), "3 gespeicherte Loknummern", f"{size}: the count")
     equal((by_id(d, "Shape1").get_attribute("aria-live"), " ".join(text(d, "Shape1").split())),
           ("polite", "Ergebnis: 103 245-7"), f"{size}: the result announced")
+    wait_stored(d)
     d.refresh()
     wait_ready(d)
     equal(list_entries(d), ["000 005-9", "103 245-7", "218 001-6"], f"{size}: the list kept by the browser")
+
+
+def stored_list(d):
+    """The list's bytes as IndexedDB holds them."""
+    return bytes(d.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const open = indexedDB.open('loknumerator');
+        open.onsuccess = () => {
+          const get = open.result.transaction('liste').objectStore('liste').get('Statistik.log');
+          get.onsuccess = () => { done(Array.from(get.result ? get.result.content : [])); open.result.close(); };
+        };"""))
+
+
+def wait_stored(d):
+    """Until the stored list is the one shown (a change is stored a moment after it is shown)."""
+    try:
+        WebDriverWait(d, 5).until(lambda d: stored_list(d).decode("utf-8", "replace").splitlines() == list_entries(d))
+    except TimeoutException:
+        pass
+
+
+def two_tabs(d, size, server):
+    """The page open twice (a tab and the installed app): a number computed in either is in both
+    lists, and stays in the stored one."""
+    first = d.current_window_handle
+    d.switch_to.new_window("tab")
+    d.get(server.url)
+    wait_ready(d)
+    type_number(d, "333", "444")
+    computed = text(d, "Label3")
+    d.switch_to.window(first)
+    try:
+        WebDriverWait(d, 5).until(lambda d: computed in list_entries(d))
+    except TimeoutException:
+        pass
+    check(computed in list_entries(d), f"{size}: a number from the other tab shown")
+    type_number(d, "555", "666")
+    both = list_entries(d)
+    d.switch_to.window(d.window_handles[-1])
+    try:
+        WebDriverWait(d, 5).until(lambda d: list_entries(d) == both)
+    except TimeoutException:
+        pass
+    equal(list_entries(d), both, f"{size}: the other tab's list")
+    wait_stored(d)
+    d.close()
+    d.switch_to.window(first)
+    d.refresh()
+    wait_ready(d)
+    equal(list_entries(d), both, f"{size}: both tabs' numbers stored")
+    tap(d, "Button3")
+    wait_stored(d)
+    d.refresh()
+    wait_ready(d)
+    for entry in ("000 005-9", "103 245-7", "218 001-6"):
+        type_number(d, entry[:3], entry[4:7])
+    wait_stored(d)
 
 
 WARNINGS = [
@@ -413,6 +471,7 @@ def main():
                 with browser(phone, folder / "downloads") as d:
                     d.get(server.url)
                     calculation(d, size)
+                    two_tabs(d, size, server)
                     warnings(d, size)
                     clear_and_undo(d, size)
                     list_actions(d, size)
