@@ -59,7 +59,22 @@ def import_file(d, path):
     d.execute_script("document.getElementById('importFile').hidden = true")
     WebDriverWait(d, 30).until(lambda d: d.execute_script("return window.importTimes.shown !== undefined"))
     t = d.execute_script("return window.importTimes")
-    return t["shown"] - t["start"]
+    # Then until IndexedDB holds it: read back until its size is the file's.
+    stored = d.execute_async_script("""
+        const [size, done] = arguments;
+        const poll = () => {
+          const open = indexedDB.open('loknumerator');
+          open.onsuccess = () => {
+            const get = open.result.transaction('liste').objectStore('liste').get('Statistik.log');
+            get.onsuccess = () => {
+              open.result.close();
+              if (get.result && get.result.content.length === size) done(performance.now());
+              else setTimeout(poll, 5);
+            };
+          };
+        };
+        poll();""", path.stat().st_size)
+    return t["shown"] - t["start"], stored - t["start"]
 
 
 CALCULATE = """
@@ -110,8 +125,11 @@ def main():
                     for _ in range(3):
                         d.execute_script("document.getElementById('Button3').click()")
                         times.append(import_file(d, big))
+                    shown = [t[0] for t in times]
+                    stored = [t[1] for t in times]
                     print(f"{size}: import of 1,000,000 numbers into an empty list: median "
-                          f"{statistics.median(times):.0f} ms (of {', '.join(f'{x:.0f}' for x in times)}) (budget 2000 ms)")
+                          f"{statistics.median(shown):.0f} ms to the list shown (of {', '.join(f'{x:.0f}' for x in shown)}), "
+                          f"{statistics.median(stored):.0f} ms to the list stored (budget 2000 ms)")
     finally:
         server.stop()
 

@@ -187,6 +187,21 @@ void HistoryLines::sortUnique(const Collation &collation) {
     m_ascendingNumbers = false;
 }
 
+std::size_t HistoryLines::add(std::string_view entry, const Collation &collation) {
+    // A number among numbers in order, as nearly always: found by halving.
+    if (m_ascendingNumbers && isNumber(entry)) {
+        const auto place =
+            std::lower_bound(m_entries.begin(), m_entries.end(), entry,
+                             [](const std::string &e, std::string_view n) { return e < n; });
+        if (place == m_entries.end() || *place != entry)
+            m_entries.emplace(place, entry);
+        return std::size_t(place - m_entries.begin());
+    }
+    append(entry);
+    sortUnique(collation);
+    return std::size_t(std::find(m_entries.begin(), m_entries.end(), entry) - m_entries.begin());
+}
+
 void HistoryLines::merge(const HistoryLines &other, const Collation &collation) {
     m_entries.reserve(m_entries.size() + other.m_entries.size());
     for (const std::string &entry : other.m_entries)

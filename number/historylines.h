@@ -42,6 +42,9 @@ public:
     // Ascending, one entry of each group that compares equal. Numbers "ddd ddd-d" compare as
     // their bytes; of equal entries the first stays, and a number before any other line.
     void sortUnique(const Collation &collation);
+    // One entry added as a calculation adds its number: into its place, or not at all where the
+    // list has it. Where it then stands.
+    std::size_t add(std::string_view entry, const Collation &collation);
     // Every entry of other added, then sorted and freed of duplicates: this list's entries
     // stay as they are where other holds them too.
     void merge(const HistoryLines &other, const Collation &collation);

@@ -172,11 +172,7 @@ public:
         return o;
     }
     // A number calculated: into the list, and where it stands there.
-    int add(const std::string &entry) {
-        m_lines.append(entry);
-        m_lines.sortUnique(m_collation);
-        return indexOf(entry);
-    }
+    int add(const std::string &entry) { return int(m_lines.add(entry, m_collation)); }
     int indexOf(const std::string &entry) const {
         for (std::size_t i = 0; i < m_lines.size(); ++i)
             if (m_lines.bytes(i) == entry)

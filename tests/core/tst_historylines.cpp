@@ -24,6 +24,7 @@ private slots:
     void sameAsTheWindow_data();
     void sameAsTheWindow();
     void mergeKeepsEveryEntry();
+    void addedWhereTheWindowPutsIt();
 };
 
 void TestHistoryLines::sameAsTheWindow_data() {
@@ -95,6 +96,24 @@ void TestHistoryLines::mergeKeepsEveryEntry() {
     window.sortUnique();
     QCOMPARE(QByteArray::fromStdString(lines.toFileContent()), window.toFileContent());
     QCOMPARE(lines.size(), std::size_t(6));
+}
+
+// A calculation's number added to a list goes where the window's rewrite puts it, and a number the
+// list has changes nothing; with hand-written lines in the list too.
+void TestHistoryLines::addedWhereTheWindowPutsIt() {
+    for (const QByteArray &content : {QByteArray("103 245-7\r\n218 001-6\r\n"),
+                                      QByteArray("103 245-7\r\nNotiz\r\n218 001-6\r\n")}) {
+        for (const QByteArray &number : {QByteArray("000 000-0"), QByteArray("120 001-3"),
+                                         QByteArray("218 001-6"), QByteArray("999 999-6")}) {
+            text::HistoryLines lines = text::HistoryLines::fromFileContent(bytes(content));
+            lines.sortUnique(support::historyCollation());
+            const std::size_t at = lines.add(bytes(number), support::historyCollation());
+            HistoryList window = HistoryList::fromFileContent(content + number + "\r\n");
+            window.sortUnique();
+            QCOMPARE(QByteArray::fromStdString(lines.toFileContent()), window.toFileContent());
+            QCOMPARE(QByteArray::fromStdString(lines.bytes(at)), number);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHistoryLines)

@@ -262,6 +262,7 @@ def export_import(d, size, folder):
     files = {
         "ansi.log": b"\xd6lzug nach Hamburg\r\n103 245-7\r\nBR 218 \x96 Museum\r\n",
         "unicode.log": "\ufeff120 001-5\r\nGrüße aus Köln\r\n218 001-6\r\n".encode("utf-16-le"),
+        "ohne-bom.log": "444 555-2\r\n218 001-6\r\n".encode("utf-16-be"),
         "handarbeit.log": b"999 999-6\n\n703 222-2\r\nzzz\r\r\n\xc3\x96lzug nach Hamburg\n000 005-9\n103 245-7\nnotiz\nNOTIZ",
     }
     paths = []
