@@ -6,12 +6,13 @@
 #include "historylines.h"
 #include "messages.h"
 #include "number.h"
+#include "textfile.h"
 #include "verdict.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
+#include <limits>
 #include <string>
 
 using emscripten::val;
@@ -49,14 +50,29 @@ const char *kindName(number::Verdict::Kind kind) {
     return "wrong";
 }
 
-// What loknummer check says of one line: the number in its form and the verdict, or why the
-// text is no number.
+// What loknummer check says of each line of a text (blank lines skipped, as it reads its input):
+// the number in its form and the verdict, or why the line is no number.
 val check(const std::string &text) {
-    const number::Parsed parsed = number::parse(text);
-    if (!parsed.number)
-        return verdictObject(text, "keine Loknummer: " + number::describe(parsed.error), "none");
-    const number::Verdict v = number::verdictOf(*parsed.number);
-    return verdictObject(number::format(*parsed.number), v.text, kindName(v.kind));
+    val verdicts = val::array();
+    text::LineReader reader(
+        [&](const text::Line &line) {
+            const std::string given(line.text);
+            const number::Parsed parsed = number::parse(given);
+            if (!parsed.number) {
+                verdicts.call<void>(
+                    "push",
+                    verdictObject(given, "keine Loknummer: " + number::describe(parsed.error),
+                                  "none"));
+                return;
+            }
+            const number::Verdict v = number::verdictOf(*parsed.number);
+            verdicts.call<void>(
+                "push", verdictObject(number::format(*parsed.number), v.text, kindName(v.kind)));
+        },
+        std::numeric_limits<std::size_t>::max(), text::LineReader::Blank::Skipped);
+    reader.feed(text);
+    reader.finish();
+    return verdicts;
 }
 
 // loknummer evn: the other form, the type assumed, why it is doubtful or none.
@@ -106,24 +122,24 @@ val explain(const std::string &text) {
     return o;
 }
 
-// loknummer find: every number in a text, line by line, with its verdict.
+// loknummer find: every number in a text, line by line (counted from 1, blank ones too), with its
+// verdict.
 val find(const std::string &text) {
     val found = val::array();
-    std::size_t line = 0;
-    for (std::size_t at = 0; at <= text.size();) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        ++line;
-        for (const number::Found &f :
-             number::findNumbers(std::string_view(text).substr(at, end - at))) {
-            const number::Verdict v = number::verdictOf(f.number);
-            val o = verdictObject(number::format(f.number), v.text, kindName(v.kind));
-            o.set("line", int(line));
-            found.call<void>("push", o);
-        }
-        if (end == text.size())
-            break;
-        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
+    int line = 0;
+    text::LineReader reader(
+        [&](const text::Line &l) {
+            ++line;
+            for (const number::Found &f : number::findNumbers(l.text)) {
+                const number::Verdict v = number::verdictOf(f.number);
+                val o = verdictObject(number::format(f.number), v.text, kindName(v.kind));
+                o.set("line", line);
+                found.call<void>("push", o);
+            }
+        },
+        std::numeric_limits<std::size_t>::max(), text::LineReader::Blank::Taken);
+    reader.feed(text);
+    reader.finish();
     return found;
 }
 

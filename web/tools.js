@@ -4,16 +4,11 @@
 // What loknummer writes for command on input: out (standard output) and err (its messages,
 // without the program's name in front), each as lines ending in a line break.
 export function answer(model, command, input, type = 0) {
-  const lines = input.split(/\r\n|\r|\n/);
   let out = "";
   let err = "";
   switch (command) {
     case "check":
-      for (const line of lines) {
-        if (line.trim() === "") continue;
-        const v = model.check(line);
-        out += `${v.number}\t${v.verdict}\n`;
-      }
+      for (const v of model.check(input)) out += `${v.number}\t${v.verdict}\n`;
       break;
     case "evn": {
       const c = model.convert(input.trim(), type);

@@ -288,6 +288,7 @@ def export_import(d, size, folder):
 # The tools' answers and loknummer's, over a table of inputs.
 TOOL_CASES = [
     ("check", "103 245-7"), ("check", "103 245-8"), ("check", "1032457"), ("check", "103 24"),
+    ("check", "103 245-7\n\n  \r218 001-5\r\nabc\n\t\n91 80 6103 245-7 D-DB"),
     ("check", "91 80 6103 245-7"), ("check", "92 80 1103 245-4"), ("check", "abc"), ("check", "103 2x5-7"),
     ("evn", "103 245-7"), ("evn", "218 001-6"), ("evn", "95 80 0642 582-0"), ("evn", "103 245-8"),
     ("evn", "403 001-8"), ("evn", "91 80 6103 245-7"), ("evn", "91 81 6103 245-7"), ("evn", "103 245"),
@@ -309,8 +310,10 @@ def tools(d, size):
     if not isinstance(results, list):
         return
     for (command, given), got in zip(TOOL_CASES, results):
-        args = [str(LOKNUMMER), command] + ([given] if command != "find" else [])
-        run = subprocess.run(args, input=given if command == "find" else None, capture_output=True, text=True,
+        # Texts of lines through standard input, as they would come from a file.
+        piped = command in ("check", "find")
+        args = [str(LOKNUMMER), command] + (["-"] if piped else [given])
+        run = subprocess.run(args, input=given if piped else None, capture_output=True, text=True,
                              env={**os.environ, "LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"})
         equal(got["out"], run.stdout, f"{size}: loknummer {command} {given!r}, standard output")
         if command in ("evn", "explain") or (command == "solve" and run.stdout == ""):
