@@ -162,8 +162,10 @@ class Page {
       ? `EVN (Typ ${evn.type}, ${evn.typeName}, wie für diese Baureihen üblich): ${evn.evn}`
       : "";
     $("working").hidden = false;
+    const selected = this.selectedEntry();
     const at = this.history.add(loknummer);
     this.forgetUndo();
+    this.keepSelected(selected);
     this.list.reveal(at);
     this.updateCount();
     return this.save();
@@ -194,6 +196,11 @@ class Page {
     this.history.load(content);
     this.list.select(Math.min(this.list.selected, this.history.size() - 1));
     this.updateCount();
+  }
+
+  // The entry selected before the list changed stays so, wherever it went.
+  keepSelected(entry) {
+    this.list.selected = entry === "" ? -1 : this.history.indexOf(entry);
   }
 
   selectedEntry() {
@@ -231,7 +238,9 @@ class Page {
         await box.error(`"${file.name}" kann nicht gelesen werden: ${e?.message ?? e}`);
         continue;
       }
+      const selected = this.selectedEntry();
       const { read, added } = this.history.merge(bytes);
+      this.keepSelected(selected);
       said.push(`"${file.name}": ${entriesText(read)} gelesen, davon ${added} neu in der Liste.`);
     }
     if (said.length === 0) return;

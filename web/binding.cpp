@@ -189,9 +189,10 @@ public:
     }
     // A number calculated: into the list, and where it stands there.
     int add(const std::string &entry) { return int(m_lines.add(entry, m_collation)); }
+    // Where the entry whose text is entry stands, or -1.
     int indexOf(const std::string &entry) const {
         for (std::size_t i = 0; i < m_lines.size(); ++i)
-            if (m_lines.bytes(i) == entry)
+            if (m_lines.text(i) == entry)
                 return int(i);
         return -1;
     }

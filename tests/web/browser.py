@@ -59,6 +59,18 @@ def list_entries(d):
     return d.execute_script("return [...document.querySelectorAll('#ListBox1 .row')].map(r => r.textContent)")
 
 
+def all_entries(d):
+    """Every entry of the list, scrolled through from top to bottom."""
+    seen = []
+    height = d.execute_script("return document.getElementById('ListBox1').scrollHeight")
+    step = d.execute_script("return document.getElementById('ListBox1').clientHeight")
+    for top in range(0, height + step, step):
+        d.execute_script("const l = document.getElementById('ListBox1'); l.scrollTop = arguments[0];"
+                         "l.dispatchEvent(new Event('scroll'))", top)
+        seen += [e for e in list_entries(d) if e not in seen]
+    return seen
+
+
 def tap(d, i):
     """A tap on a control, scrolled into the middle of the screen as a thumb would bring it: at
     the phone's size a touch, at the desktop's a click."""
@@ -252,6 +264,13 @@ def list_actions(d, size):
     d.execute_script("navigator.clipboard.writeText = (t) => { window.copied = t; return Promise.resolve(); }")
     tap(d, "MenuItem5")
     equal(d.execute_script("return window.copied"), "103 245-7", f"{size}: Kopieren")
+    # A number computed before the selected one leaves that one selected.
+    type_number(d, "000", "001")
+    equal(d.execute_script("return document.querySelector('#ListBox1 [aria-selected=true]')?.textContent"),
+          "103 245-7", f"{size}: the selection kept by a calculation")
+    tap(d, "Button3")
+    for entry in ("000 005-9", "103 245-7", "218 001-6"):
+        type_number(d, entry[:3], entry[4:7])
 
 
 def export_import(d, size, folder):
@@ -263,6 +282,7 @@ def export_import(d, size, folder):
         "ansi.log": b"\xd6lzug nach Hamburg\r\n103 245-7\r\nBR 218 \x96 Museum\r\n",
         "unicode.log": "\ufeff120 001-5\r\nGrüße aus Köln\r\n218 001-6\r\n".encode("utf-16-le"),
         "ohne-bom.log": "444 555-2\r\n218 001-6\r\n".encode("utf-16-be"),
+        "richtung.log": "\u202e7-542 301\r\n".encode(),
         "handarbeit.log": b"999 999-6\n\n703 222-2\r\nzzz\r\r\n\xc3\x96lzug nach Hamburg\n000 005-9\n103 245-7\nnotiz\nNOTIZ",
     }
     paths = []
@@ -280,6 +300,7 @@ def export_import(d, size, folder):
     exported = wait_download(downloads, "Statistik.log")
     equal(exported, expected, f"{size}: the merged list exported as the window writes the union")
     (downloads / "Statistik.log").unlink()
+    check("<U+202E>7-542 301" in all_entries(d), f"{size}: a direction control shown as its code")
     check(exported is not None and all(b"\r\n" + line in b"\r\n" + exported for line in
                                        [b"\xd6lzug nach Hamburg", b"BR 218 \x96 Museum", "Grüße aus Köln".encode()]),
           f"{size}: hand-written lines kept byte for byte")
