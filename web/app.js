@@ -314,15 +314,33 @@ async function keepOffline() {
   });
 }
 
+// Where the browser keeps nothing (storage switched off, a private window that refuses it): the
+// list lives as long as the page, and the user is told so.
+const unstored = {
+  load: async () => new Uint8Array(0),
+  write: async (change) => {
+    change(null);
+  },
+};
+
 async function main() {
   try {
     let page = null;
+    let refusal = null;
     const [model, store] = await Promise.all([
       loadNumberModel(),
-      openStore((content) => page?.takeStored(content)),
+      openStore((content) => page?.takeStored(content)).catch((e) => {
+        refusal = e;
+        return unstored;
+      }),
     ]);
     page = new Page(model, store);
     await page.start();
+    if (refusal)
+      await box.error(
+        `Dieser Browser speichert die Liste nicht (${refusal?.message ?? refusal}); sie gilt nur, ` +
+          "solange die Seite offen ist. Mit Exportieren bleibt sie erhalten.",
+      );
   } catch (e) {
     await box.error(`Loknumerator kann nicht starten: ${e?.message ?? e}`);
   }

@@ -4,6 +4,7 @@ const box = () => document.getElementById("messageBox");
 
 function show(title, text) {
   const dialog = box();
+  const back = document.activeElement;
   document.getElementById("messageTitle").textContent = title;
   document.getElementById("messageText").textContent = text;
   dialog.setAttribute("role", "alertdialog");
@@ -13,7 +14,14 @@ function show(title, text) {
       ok.removeEventListener("click", close);
       dialog.removeEventListener("close", done);
       // After the browser has given the focus back to where it was, so that the caller can move it.
-      setTimeout(resolve, 0);
+      // A field that gets it back that way takes no typing until its caret is placed again.
+      setTimeout(() => {
+        if (back instanceof HTMLInputElement || back instanceof HTMLTextAreaElement) {
+          back.focus();
+          back.setSelectionRange(back.value.length, back.value.length);
+        }
+        resolve();
+      }, 0);
     };
     const close = () => dialog.close();
     ok.addEventListener("click", close);

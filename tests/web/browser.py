@@ -234,6 +234,12 @@ def warnings(d, size):
                 pass
             equal(focused(d), focus, f"{size}: the caret after the warning for {e1!r} {e2!r}")
     equal(text(d, "StatusPanel3"), before, f"{size}: nothing stored by a bad field")
+    # After a warning the caret is in a field that takes typing at once.
+    d.execute_script("document.getElementById('Edit1').value = '12'; document.getElementById('Edit2').value = '345'")
+    d.switch_to.active_element.send_keys(Keys.ENTER)
+    message(d)
+    d.switch_to.active_element.send_keys("3")
+    equal((by_id(d, "Edit1").get_attribute("value"), focused(d)), ("123", "Edit2"), f"{size}: typing after a warning")
     d.execute_script("document.getElementById('Edit1').value = ''; document.getElementById('Edit2').value = ''")
 
 
@@ -467,6 +473,21 @@ def update(size):
             server.stop()
 
 
+def no_storage(size, server):
+    """A browser that keeps nothing: the page says so and calculates all the same."""
+    with tempfile.TemporaryDirectory() as t:
+        with browser(size == "phone", Path(t)) as d:
+            d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source":
+                "indexedDB.open = () => { throw new DOMException('Der Zugriff wurde verweigert.', 'SecurityError'); };"})
+            d.get(server.url)
+            wait_ready(d)
+            equal(message(d), ("Fehler", "Dieser Browser speichert die Liste nicht (Der Zugriff wurde verweigert.); "
+                                         "sie gilt nur, solange die Seite offen ist. Mit Exportieren bleibt sie erhalten."),
+                  f"{size}: a browser without storage")
+            type_number(d, "103", "245")
+            equal((text(d, "Label3"), list_entries(d)), ("103 245-7", ["103 245-7"]), f"{size}: calculating without storage")
+
+
 def screenshots(d, size):
     type_number(d, "103", "245")
     for scheme in ("light", "dark"):
@@ -510,6 +531,7 @@ def main():
                     offline(d, size, server)
                     million(d, size, folder)
             update(size)
+            no_storage(size, server)
     finally:
         server.stop()
     if failures:
