@@ -125,6 +125,11 @@ def main():
                     for _ in range(3):
                         d.execute_script("document.getElementById('Button3').click()")
                         times.append(import_file(d, big))
+                    # A calculation with the million in the list (the list is stored after it).
+                    runs = [d.execute_async_script(CALCULATE, "999", f"{i:03d}") for i in range(10)]
+                    print(f"{size}: one calculation with 1,000,000 numbers: median "
+                          f"{statistics.median(r[0] for r in runs):.2f} ms to the list drawn, "
+                          f"{statistics.median(r[1] for r in runs):.1f} ms to the next frame")
                     shown = [t[0] for t in times]
                     stored = [t[1] for t in times]
                     print(f"{size}: import of 1,000,000 numbers into an empty list: median "

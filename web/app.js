@@ -76,8 +76,8 @@ class Page {
     $("Button4").addEventListener("click", () => this.searchWeb());
     $("MenuItem5").addEventListener("click", () => this.copyEntry());
     $("MenuItem6").addEventListener("click", () => this.undoClear());
-    // Ctrl+Z takes back "Leeren" anywhere but in the fields, whose own undo it is there.
     $("notice").addEventListener("click", () => ($("notice").textContent = ""));
+    // Ctrl+Z takes back "Leeren" anywhere but in the fields, whose own undo it is there.
     document.addEventListener("keydown", (e) => {
       const inField = e.target instanceof HTMLInputElement || e.target instanceof HTMLTextAreaElement;
       if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === "z" && !inField && this.undoBytes) {
