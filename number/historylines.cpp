@@ -56,7 +56,6 @@ HistoryLines HistoryLines::fromFileContent(std::string_view content) {
             break;
         at = nextLine(content, end);
     }
-    list.m_ascendingNumbers = false;
     const auto &e = list.m_entries;
     list.m_ascendingNumbers =
         std::all_of(e.begin(), e.end(), [](const std::string &s) { return isNumber(s); }) &&
