@@ -118,7 +118,8 @@ def main():
                     frame = statistics.median(r[1] for r in runs)
                     size = "phone 360x740" if phone else "desktop"
                     print(f"{size}: one calculation with 10,000 numbers: median {drawn:.2f} ms to the list "
-                          f"drawn (max {max(r[0] for r in runs):.2f}), {frame:.1f} ms to the next frame (budget 5 ms)")
+                          f"drawn (the first {runs[0][0]:.2f}, max {max(r[0] for r in runs):.2f}), {frame:.1f} ms "
+                          f"to the next frame (budget 5 ms)")
                     d.execute_script("document.getElementById('Button3').click()")
                     times = []
                     big = numbers_file(folder, 1_000_000)

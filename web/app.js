@@ -59,6 +59,17 @@ class Page {
     this.edit1.focus();
     document.documentElement.dataset.ready = "true";
     performance.mark("usable");
+    // While the page is idle: the calculation's way through the number model once, so that the
+    // browser has compiled it before the first number (it compiles WebAssembly as first used).
+    const warm = () => {
+      const n = this.model.loknummer("000", "000");
+      this.model.parsesAsInteger(n);
+      this.model.isDigitGroup(n);
+      this.model.usualEvn(n);
+      this.model.explain(n);
+    };
+    if ("requestIdleCallback" in window) requestIdleCallback(warm);
+    else setTimeout(warm, 0);
   }
 
   connect() {

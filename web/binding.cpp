@@ -192,6 +192,10 @@ public:
     // Where the entry whose text is entry stands, or -1.
     int indexOf(const std::string &entry) const {
         for (std::size_t i = 0; i < m_lines.size(); ++i)
+            if (m_lines.bytes(i) == entry)
+                return int(i);
+        // A line that is not UTF-8 has another text than its bytes.
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
             if (m_lines.text(i) == entry)
                 return int(i);
         return -1;

@@ -65,20 +65,23 @@ export class ListView {
     const from = Math.max(0, top - OVERSCAN);
     const to = Math.min(n, top + shown + OVERSCAN);
     this.rows.style.transform = `translateY(${this.element.scrollTop - (first - from) * this.rowHeight}px)`;
-    const rows = [];
-    for (let i = from; i < to; ++i) {
+    // The rows' elements are kept and given their entries anew: scrolling makes no garbage.
+    while (this.rows.childElementCount < to - from) {
       const row = document.createElement("div");
       row.className = "row";
+      row.setAttribute("role", "option");
+      this.rows.append(row);
+    }
+    while (this.rows.childElementCount > to - from) this.rows.lastElementChild.remove();
+    for (let i = from, row = this.rows.firstElementChild; i < to; ++i, row = row.nextElementSibling) {
       row.id = `entry-${i}`;
       row.dataset.index = String(i);
-      row.setAttribute("role", "option");
       row.setAttribute("aria-selected", String(i === this.selected));
       row.setAttribute("aria-setsize", String(n));
       row.setAttribute("aria-posinset", String(i + 1));
-      row.textContent = this.text(i);
-      rows.push(row);
+      const text = this.text(i);
+      if (row.textContent !== text) row.textContent = text;
     }
-    this.rows.replaceChildren(...rows);
     if (this.selected >= from && this.selected < to)
       this.element.setAttribute("aria-activedescendant", `entry-${this.selected}`);
     else this.element.removeAttribute("aria-activedescendant");
