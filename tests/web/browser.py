@@ -498,7 +498,7 @@ def screenshots(d, size):
     d.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
 
 
-def no_foreign_requests(d, size, server):
+def no_foreign_requests(d, size):
     foreign = d.execute_script(
         "return performance.getEntriesByType('resource').map(e => e.name).filter(u => !u.startsWith(location.origin))")
     equal(foreign, [], f"{size}: no request leaves the page")
@@ -527,7 +527,7 @@ def main():
                     export_import(d, size, folder)
                     bad_import(d, size, folder)
                     tools(d, size)
-                    no_foreign_requests(d, size, server)
+                    no_foreign_requests(d, size)
                     offline(d, size, server)
                     million(d, size, folder)
             update(size)

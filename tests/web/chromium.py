@@ -20,17 +20,16 @@ class Server:
             s.bind(("127.0.0.1", port))
             self.port = s.getsockname()[1]
         self.httpd = None
-        self.requests = []
 
     def start(self):
-        folder, requests = str(self.folder), self.requests
+        folder = str(self.folder)
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def __init__(self, *a, **k):
                 super().__init__(*a, directory=folder, **k)
 
             def log_message(self, *a):
-                requests.append(self.path)
+                pass  # the test's output is its own
 
         http.server.ThreadingHTTPServer.allow_reuse_address = True
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), Handler)
