@@ -115,12 +115,22 @@ class Page {
 
   updateCount(change = "stored") {
     const count = countText(this.history.size());
-    $("StatusPanel3").textContent =
+    const text =
       change === "cleared"
         ? "keine gespeicherten Loknummern"
         : change === "clearTakenBack"
           ? `Leeren rückgängig: ${count}`
           : count;
+    $("StatusPanel3").textContent = text;
+    if (change !== "stored") this.announce(text);
+  }
+
+  // What a screen reader says of a change the focus does not show: the result, Leeren and its
+  // undo. Said again also where the same text comes twice.
+  announce(text) {
+    const spoken = $("announce");
+    spoken.textContent = "";
+    requestAnimationFrame(() => (spoken.textContent = text));
   }
 
   Edit1Change() {
@@ -162,10 +172,8 @@ class Page {
   }
 
   calculate(loknummer) {
-    const result = $("Label3");
-    // Told again by a screen reader also when the same number comes twice.
-    result.textContent = "";
-    result.textContent = loknummer;
+    $("Label3").textContent = loknummer;
+    this.announce(`Ergebnis: ${loknummer}`);
     // The working, and the EVN where the class has a usual type, as the window's tooltip has them.
     const evn = this.model.usualEvn(loknummer);
     $("workingText").textContent = this.model.explain(loknummer).text;

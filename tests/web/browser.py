@@ -142,7 +142,11 @@ def calculation(d, size):
     type_number(d, "103", "245")
     equal(list_entries(d), ["000 005-9", "103 245-7", "218 001-6"], f"{size}: the list sorted, once each")
     equal(text(d, "StatusPanel3"), "3 gespeicherte Loknummern", f"{size}: the count")
-    equal((by_id(d, "Shape1").get_attribute("aria-live"), " ".join(text(d, "Shape1").split())),
+    try:
+        WebDriverWait(d, 2).until(lambda d: text(d, "announce") != "")
+    except TimeoutException:
+        pass
+    equal((by_id(d, "announce").get_attribute("aria-live"), text(d, "announce")),
           ("polite", "Ergebnis: 103 245-7"), f"{size}: the result announced")
     wait_stored(d)
     d.refresh()
