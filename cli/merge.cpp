@@ -4,9 +4,9 @@
 // "….uebernommen".
 #include "commands.h"
 #include "entryorder.h"
+#include "historylines.h"
 #include "input.h"
 #include "output.h"
-#include "textfile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -84,23 +84,15 @@ std::string readWhole(const std::filesystem::path &path) {
     return bytes;
 }
 
-// One entry of a list: its bytes as the file holds them, and its place in the order.
-struct Entry {
-    std::string bytes;
-    text::EntryOrder order;
-};
-
-// The entries of a file's content, read as the window reads a history.
-void appendEntries(const std::string &content, std::vector<Entry> &entries) {
-    const std::string bytes = text::fileBytes(content);
-    const std::string_view all(bytes);
-    std::string scratch;
-    for (std::size_t at = 0; at < all.size();) {
-        const std::size_t end = text::lineEnd(all, at);
-        const std::string_view line = all.substr(at, end - at);
-        entries.push_back({std::string(line), text::EntryOrder(text::lineText(line, scratch))});
-        at = end < all.size() ? text::nextLine(all, end) : end;
-    }
+// The window's order without a collation library: two lines in EntryOrder's order are one
+// entry where it finds them equal (they differ at most in letter case).
+const text::Collation &entryOrder() {
+    static const text::Collation collation{[](std::string_view a, std::string_view b) {
+                                               return text::EntryOrder(a).compare(
+                                                   text::EntryOrder(b));
+                                           },
+                                           [](std::string_view, std::string_view) { return 0; }};
+    return collation;
 }
 
 std::string randomLetters() {
@@ -335,39 +327,13 @@ int runMerge(const std::vector<std::string> &words) {
         std::filesystem::path lockPath = history;
         lockPath += ".lock";
         const Lock lock(lockPath);
-        const std::string own = readWhole(history);
-        std::vector<Entry> entries;
-        appendEntries(own, entries);
-        std::size_t before = 0;
-        {
-            // What the list holds now, sorted and unique, to count what the copies add.
-            std::vector<Entry> listed = entries;
-            std::stable_sort(listed.begin(), listed.end(), [](const Entry &a, const Entry &b) {
-                return a.order.compare(b.order) < 0;
-            });
-            before = std::size_t(std::unique(listed.begin(), listed.end(),
-                                             [](const Entry &a, const Entry &b) {
-                                                 return a.order.compare(b.order) == 0;
-                                             }) -
-                                 listed.begin());
-        }
-        for (const std::filesystem::path &copy : copies)
-            appendEntries(readWhole(copy), entries);
         // The list's own entries come first, so that of two that are one entry its own stays.
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-            return a.order.compare(b.order) < 0;
-        });
-        entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](const Entry &a, const Entry &b) {
-                                      return a.order.compare(b.order) == 0;
-                                  }),
-                      entries.end());
-        std::string content;
-        // A UTF-8 byte order mark stays at the start, as the window keeps it.
-        if (own.rfind("\xEF\xBB\xBF", 0) == 0)
-            content = "\xEF\xBB\xBF";
-        for (const Entry &entry : entries)
-            content += entry.bytes + "\r\n";
+        text::HistoryLines list = text::HistoryLines::fromFileContent(readWhole(history));
+        list.sortUnique(entryOrder());
+        const std::size_t before = list.size();
+        for (const std::filesystem::path &copy : copies)
+            list.merge(text::HistoryLines::fromFileContent(readWhole(copy)), entryOrder());
+        const std::string content = list.toFileContent();
         replaceFile(history, content);
         for (const std::filesystem::path &copy : copies) {
             std::filesystem::path taken = copy;
@@ -379,10 +345,10 @@ int runMerge(const std::vector<std::string> &words) {
             else
                 out(nameOf(copy) + " -> " + nameOf(taken.filename()) + '\n');
         }
-        const std::size_t added = entries.size() - before;
+        const std::size_t added = list.size() - before;
         out((added == 1 ? std::string("1 Eintrag") : std::to_string(added) + " Einträge") +
-            " übernommen; die Liste hat jetzt " + std::to_string(entries.size()) +
-            (entries.size() == 1 ? " Eintrag\n" : " Einträge\n"));
+            " übernommen; die Liste hat jetzt " + std::to_string(list.size()) +
+            (list.size() == 1 ? " Eintrag\n" : " Einträge\n"));
         return 0;
     } catch (const Refused &refused) {
         fail(refused.message + "; an der Liste ist nichts geändert");
