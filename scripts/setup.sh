@@ -10,9 +10,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
                 fonts-liberation libcli11-dev qt6-translations-l10n
                 pkg-config libtesseract-dev tesseract-ocr-eng libopencv-imgproc-dev)
 
-# Cross-building the command line for Windows and running it there: mingw-w64 and Wine; wixl
-# builds the Windows installer.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl)
+# Cross-building the command line for Windows and running it there: mingw-w64 and Wine; wixl and
+# msibuild (msitools) build the .msi, makensis (nsis) the setup, osslsigncode signs them where a
+# key is given.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl msitools nsis osslsigncode)
 
 # The web edition: emscripten builds the number model for the browser; Chromium, its driver and
 # selenium try it as a phone's and a desktop's browser would.
@@ -32,8 +33,8 @@ build_web() {
 # build_windows: the Windows build of loknummer (preset windows-cli, in build-windows/) and its
 # zip in build/dist/; and, on a static Qt for Windows (qt_windows), the window loknumerator.exe
 # (preset windows-gui, in build-windows-gui/) with the program's zip (both executables, the
-# licence, LIESMICH.txt) and its installer (.msi) in build/dist/, and the test suites that run
-# under Wine (ctest --preset windows-gui). With the text recogniser for Windows (ocr_windows)
+# licence, LIESMICH.txt) and its installers (.msi, setup.exe) in build/dist/, and the test
+# suites that run under Wine (ctest --preset windows-gui). With the text recogniser for Windows (ocr_windows)
 # both read photos; without it they are built without.
 build_windows() {
     build_preset windows-cli >/dev/null

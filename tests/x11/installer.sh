@@ -22,8 +22,8 @@ history="$home/AppData/Roaming/Loknumerator/Statistik.log"
 entry="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Loknumerator.lnk"
 [ -d "$installed" ] || fail "not installed into AppData\\Local\\Programs: $(find "$home/AppData" -maxdepth 3)"
 # A build that reads photos installs its photo reader and the recogniser's data too.
-expected="LICENSE.txt installiert.txt loknumerator.exe loknummer.exe "
-[ -f "$BIN/loknummer-foto.exe" ] && expected="LICENSE.txt installiert.txt loknumerator.exe loknummer-foto.exe loknummer.exe tessdata "
+expected="LICENSE.txt LIESMICH.txt installiert.txt loknumerator.exe loknummer.exe "
+[ -f "$BIN/loknummer-foto.exe" ] && expected="LICENSE.txt LIESMICH.txt installiert.txt loknumerator.exe loknummer-foto.exe loknummer.exe tessdata "
 files=$(cd "$installed" && LC_ALL=C ls -A | tr '\n' ' ')
 [ "$files" = "$expected" ] || fail "installed: $files"
 if [ -f "$BIN/loknummer-foto.exe" ]; then

@@ -61,3 +61,26 @@ file_dialog_name() {
     xdotool type --delay 20 "$2"
     xdotool key Return
 }
+
+# windows_command LINE...: the lines run in a new console as a user types them there: a batch
+# file (in the console's code page, 850) that cmd runs. Wine would quote each argument given to it
+# from here, where the setup's /D= must stand unquoted. The output is in $WORK/console.txt; the
+# exit code is that of the last line.
+windows_command() {
+    printf '%s\r\n' "@echo off" "$@" "exit /b %ERRORLEVEL%" | iconv -f UTF-8 -t CP850 \
+        >"$WINEPREFIX/drive_c/lok-test.bat"
+    "$wine" cmd /c 'C:\lok-test.bat' >"$WORK/console.txt" 2>&1
+}
+
+# registry_value KEY NAME: the value NAME of the key KEY, as reg query prints it (in the
+# console's code page): text as it is, a number as 0x....
+registry_value() {
+    "$wine" reg query "$1" /v "$2" >"$WORK/reg.txt" 2>/dev/null || return 1
+    iconv -f CP850 -t UTF-8 "$WORK/reg.txt" | tr -d '\r' | sed -n "s/^    $2    REG_[A-Z_]*    //p"
+}
+
+# windows_path UNIXPATH: the path inside the prefix's drive C as Windows names it.
+windows_path() {
+    local inside=${1#"$WINEPREFIX/drive_c"}
+    printf 'C:%s\n' "${inside//\//\\}"
+}

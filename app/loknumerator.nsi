@@ -1,0 +1,312 @@
+; The Windows setup, loknumerator-<version>-setup.exe (makensis, NSIS 3, Modern UI 2), in German:
+; welcome, licence, folder, what to install, progress, finish. For the user alone, without
+; administrator rights, into %LOCALAPPDATA%\Programs\Loknumerator or a folder the user chooses;
+; a Start menu folder with the program and its read-me; an entry in "Apps" that uninstalls it,
+; which leaves only the user's history (%APPDATA%\Loknumerator). An older version installed is
+; removed first, the same one repaired, a newer one left alone with a message. Silent with /S,
+; into a folder with /D=FOLDER; /PATH there adds loknummer to the user's PATH.
+;
+; makensis runs in the folder of the files it installs (STAGE, which defines.nsh describes):
+;   cd STAGE && makensis [-DVERSION=x.y.z] [-DOUTFILE=...] loknumerator.nsi
+
+Unicode true
+Target amd64-unicode
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!include defines.nsh
+!ifndef OUTFILE
+  !define OUTFILE "loknumerator-${VERSION}-setup.exe"
+!endif
+; Signed as they are made, the uninstaller and the setup, where a key is given (SIGN leaves them
+; as they are otherwise).
+!ifdef SIGN
+  !uninstfinalize '${SIGN} "%1"' = 0
+  !finalize '${SIGN} "%1"' = 0
+!endif
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include WordFunc.nsh
+!include WinMessages.nsh
+!include Sections.nsh
+!include nsDialogs.nsh
+
+!define PRODUCT "Loknumerator"
+!define PUBLISHER "Die Loknumerator-Entwickler"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Loknumerator"
+!define UNINSTALLER "Deinstallieren.exe"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Loknumerator"
+; Where the program is installed already: there again, by default.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${FILEVERSION}"
+VIFileVersion "${FILEVERSION}"
+VIAddVersionKey /LANG=1031 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1031 "FileVersion" "${FILEVERSION}"
+VIAddVersionKey /LANG=1031 "FileDescription" "${PRODUCT} ${VERSION} installieren"
+VIAddVersionKey /LANG=1031 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1031 "LegalCopyright" "MIT-Lizenz"
+
+!define MUI_ICON "loknumerator.ico"
+!define MUI_UNICON "loknumerator.ico"
+!define MUI_ABORTWARNING
+; The progress page stays until "Weiter", with what was done.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_FINISHPAGE_RUN "$INSTDIR\loknumerator.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Loknumerator starten"
+!define MUI_FINISHPAGE_NOREBOOTSUPPORT
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "LICENSE.txt"
+!insertmacro MUI_PAGE_DIRECTORY
+Page custom TasksPage TasksPageLeave
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "German"
+
+Var Installed ; the version installed before, empty where none is
+Var InstalledAt ; and its folder
+Var PathBox ; the check box of the tasks page
+
+Section "Loknumerator" SecProgram
+  SectionIn RO
+  ; Another version, or this one in another folder: removed first, its history kept. The same
+  ; one in the same folder is repaired, its files written again.
+  ${If} $Installed != ""
+    ${If} $Installed != "${VERSION}"
+    ${OrIf} $InstalledAt != $INSTDIR
+      Call RemoveOlder
+    ${EndIf}
+  ${EndIf}
+
+  SetOutPath "$INSTDIR"
+  File "loknumerator.exe"
+  File "loknummer.exe"
+  !ifdef PHOTOS
+    File "loknummer-foto.exe"
+    SetOutPath "$INSTDIR\tessdata"
+    File "tessdata\eng.traineddata"
+    SetOutPath "$INSTDIR"
+  !endif
+  File "LICENSE.txt"
+  File "LIESMICH.txt"
+  ; Beside the program, it tells an installed copy from the zip's: the history goes into the
+  ; user's data folder.
+  File "installiert.txt"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+  ; The Start menu folder: the program, and its read-me.
+  CreateDirectory "$SMPROGRAMS\Loknumerator"
+  CreateShortcut "$SMPROGRAMS\Loknumerator\Loknumerator.lnk" "$INSTDIR\loknumerator.exe" "" \
+                 "$INSTDIR\loknumerator.exe" 0 SW_SHOWNORMAL "" "Kontrollziffern von Loknummern berechnen"
+  CreateShortcut "$SMPROGRAMS\Loknumerator\LIESMICH.lnk" "$INSTDIR\LIESMICH.txt"
+
+  ; The entry in "Apps" and "Programme und Features".
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\loknumerator.exe,0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Comments" "Berechnet die Kontrollziffer von Loknummern der Deutschen Bahn."
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "LoknummerInPath" 0
+SectionEnd
+
+Section /o "-PATH" SecPath
+  Call AddToPath
+SectionEnd
+
+Function .onInit
+  ; Silent, loknummer goes on the PATH with /PATH.
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/PATH" $1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecPath}
+  ${EndIf}
+
+  ReadRegStr $Installed HKCU "${UNINSTALL_KEY}" "DisplayVersion"
+  ReadRegStr $InstalledAt HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $Installed == ""
+    Return
+  ${EndIf}
+  ${VersionCompare} "${VERSION}" "$Installed" $0
+  ${If} $0 == 2
+    MessageBox MB_OK|MB_ICONSTOP "Loknumerator $Installed ist bereits installiert, eine neuere \
+      Version als diese (${VERSION}). Um zu ${VERSION} zurückzukehren, deinstallieren Sie zuerst \
+      Loknumerator $Installed (Einstellungen > Apps); Ihre Liste der Loknummern bleibt dabei \
+      erhalten." /SD IDOK
+    SetErrorLevel 3
+    Quit
+  ${EndIf}
+  ; An update or a repair keeps the choice of before.
+  ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "LoknummerInPath"
+  ${If} $1 == 1
+    !insertmacro SelectSection ${SecPath}
+  ${EndIf}
+FunctionEnd
+
+; What else the setup does: loknummer on the PATH.
+Function TasksPage
+  !insertmacro MUI_HEADER_TEXT "Zusätzliche Aufgaben" "Wählen Sie, was die Installation noch tun soll."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateCheckbox} 0 0 100% 12u "&Befehlszeilenprogramm loknummer zum PATH hinzufügen"
+  Pop $PathBox
+  ${If} ${SectionIsSelected} ${SecPath}
+    ${NSD_Check} $PathBox
+  ${EndIf}
+  ${NSD_CreateLabel} 12u 16u -12u 36u "Dann kennt jede neu geöffnete Eingabeaufforderung und PowerShell \
+    den Befehl loknummer, zum Beispiel: loknummer check $\"103 245-7$\". Die Deinstallation \
+    nimmt ihn wieder heraus."
+  Pop $0
+  ; The next step installs.
+  GetDlgItem $0 $HWNDPARENT 1
+  SendMessage $0 ${WM_SETTEXT} 0 "STR:$(^InstallBtn)"
+  nsDialogs::Show
+FunctionEnd
+
+Function TasksPageLeave
+  ${NSD_GetState} $PathBox $0
+  ${If} $0 == ${BST_CHECKED}
+    !insertmacro SelectSection ${SecPath}
+  ${Else}
+    !insertmacro UnselectSection ${SecPath}
+  ${EndIf}
+FunctionEnd
+
+; The older version in $InstalledAt, removed by its own uninstaller (which leaves the history),
+; waited for. Run in place (_?=) it cannot remove itself: that is done here.
+Function RemoveOlder
+  DetailPrint "Loknumerator $Installed wird entfernt …"
+  ${If} ${FileExists} "$InstalledAt\${UNINSTALLER}"
+    ExecWait '"$InstalledAt\${UNINSTALLER}" /S _?=$InstalledAt' $0
+    ${If} $0 != 0
+      DetailPrint "Die Deinstallation von Loknumerator $Installed endete mit $0."
+    ${EndIf}
+    Delete "$InstalledAt\${UNINSTALLER}"
+    RMDir "$InstalledAt"
+  ${EndIf}
+FunctionEnd
+
+; The user's PATH (HKCU\Environment), the program's folder appended where it is missing, written
+; back with its type (an expandable PATH stays so). One too long to be read whole here is left as
+; it is, and the user told so: rewritten from a shortened copy, it would lose folders.
+!macro PATH_READ UN
+Function ${UN}ReadUserPath
+  ; $0: the PATH, $1: its registry type (0 where there is none), $2: "" or the reason it is left
+  StrCpy $0 ""
+  StrCpy $1 0
+  StrCpy $2 ""
+  System::Call 'advapi32::RegGetValueW(p 0x80000001, w "Environment", w "Path", i 0x1000FFFF, *i .r3, p 0, *i 0 .r4) i .r5'
+  ${If} $5 = 2 ; ERROR_FILE_NOT_FOUND: no PATH of the user's yet
+    Return
+  ${EndIf}
+  ${If} $5 <> 0
+    StrCpy $2 "Der PATH des Benutzers ist nicht lesbar (Fehler $5)."
+    Return
+  ${EndIf}
+  ; Its characters with the folder and a separator added, and the end of the string, must fit.
+  StrLen $6 "$INSTDIR"
+  IntOp $7 $4 / 2
+  IntOp $7 $7 + $6
+  IntOp $7 $7 + 1
+  ${If} $7 >= ${NSIS_MAX_STRLEN}
+    StrCpy $2 "Der PATH des Benutzers ist zu lang, um ihn hier zu ändern."
+    Return
+  ${EndIf}
+  StrCpy $1 $3
+  ; An expandable one as it is written (ReadRegStr does not expand it).
+  ReadRegStr $0 HKCU "Environment" "Path"
+FunctionEnd
+
+Function ${UN}WriteUserPath
+  ; $0 the new PATH, $1 the type it had (0: none, written expandable)
+  ${If} $0 == ""
+    DeleteRegValue HKCU "Environment" "Path"
+  ${ElseIf} $1 = 1
+    WriteRegStr HKCU "Environment" "Path" $0
+  ${Else}
+    WriteRegExpandStr HKCU "Environment" "Path" $0
+  ${EndIf}
+  ; Programs started from now on (a new console) see it.
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+!macroend
+!insertmacro PATH_READ ""
+!insertmacro PATH_READ "un."
+
+Function AddToPath
+  Call ReadUserPath
+  ${If} $2 != ""
+    DetailPrint "$2 loknummer wurde nicht zum PATH hinzugefügt."
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$2$\r$\nloknummer wurde nicht zum PATH hinzugefügt; \
+      Sie finden es in $INSTDIR." /SD IDOK
+    Return
+  ${EndIf}
+  ${If} $0 == ""
+    StrCpy $0 "$INSTDIR"
+  ${Else}
+    ${WordAdd} "$0" ";" "+$INSTDIR" $0
+  ${EndIf}
+  Call WriteUserPath
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "LoknummerInPath" 1
+  DetailPrint "loknummer ist im PATH: $INSTDIR"
+FunctionEnd
+
+Function un.RemoveFromPath
+  Call un.ReadUserPath
+  ${If} $2 != ""
+    DetailPrint "$2 Entfernen Sie $INSTDIR selbst daraus."
+    Return
+  ${EndIf}
+  ${If} $1 = 0
+    Return
+  ${EndIf}
+  ${WordAdd} "$0" ";" "-$INSTDIR" $3
+  ${If} $3 != $0
+    StrCpy $0 $3
+    Call un.WriteUserPath
+  ${EndIf}
+FunctionEnd
+
+Section "Uninstall"
+  ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "LoknummerInPath"
+  ${If} $0 = 1
+    Call un.RemoveFromPath
+  ${EndIf}
+  ; What this setup installed, file by file: the folder goes only where nothing else is left in it.
+  Delete "$INSTDIR\loknumerator.exe"
+  Delete "$INSTDIR\loknummer.exe"
+  Delete "$INSTDIR\loknummer-foto.exe"
+  Delete "$INSTDIR\tessdata\eng.traineddata"
+  RMDir "$INSTDIR\tessdata"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\LIESMICH.txt"
+  Delete "$INSTDIR\installiert.txt"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\Loknumerator\Loknumerator.lnk"
+  Delete "$SMPROGRAMS\Loknumerator\LIESMICH.lnk"
+  RMDir "$SMPROGRAMS\Loknumerator"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
