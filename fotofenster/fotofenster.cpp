@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <algorithm>
 #include <numeric>
 
@@ -91,6 +92,11 @@ QString TForm3::nameFilter() {
     if (QImageReader::supportedImageFormats().contains("heic"))
         patterns << QStringLiteral("*.heic");
     return QStringLiteral("Fotos (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString TForm3::photoFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 // The rows of one photo, in the list in the order of the photos whatever order they are read in.

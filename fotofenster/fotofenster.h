@@ -34,6 +34,9 @@ public:
     static QStringList photosAmong(const QStringList &paths);
     // The name filter of a file dialog that picks photos.
     static QString nameFilter();
+    // The folder such a dialog first opens in: the user's pictures folder ("Bilder"), or the
+    // home folder where there is none.
+    static QString photoFolder();
 
     void done(int result) override;
 

@@ -673,6 +673,7 @@ QFileDialog *TForm1::photoDialog() {
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1->setNameFilter(TForm3::nameFilter());
+    OpenDialog1->setDirectory(TForm3::photoFolder());
     return OpenDialog1;
 }
 
@@ -681,8 +682,11 @@ void TForm1::openPhotoFiles() {
     if (gui::execModal(dialog) != QDialog::Accepted)
         return;
     const QStringList chosen = dialog->selectedFiles();
-    if (!chosen.isEmpty())
-        openPhotos(chosen);
+    if (chosen.isEmpty())
+        return;
+    // The next pick starts where these photos came from.
+    dialog->setDirectory(QFileInfo(chosen.first()).absolutePath());
+    openPhotos(chosen);
 }
 
 namespace {

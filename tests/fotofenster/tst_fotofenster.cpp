@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -86,6 +88,8 @@ private slots:
     void anUnsureOneTickedIsCalculated();
     void aPhotoWithoutANumberIsNamed();
     void ctrlOPicksPhotos();
+    void ctrlOStartsInThePicturesThenTheLastFolder_data();
+    void ctrlOStartsInThePicturesThenTheLastFolder();
     void abbrechenStopsAndStoresNothing();
     void otherDragsAreLeftAlone();
 
@@ -206,6 +210,50 @@ void TestTForm3::ctrlOPicksPhotos() {
     QCOMPARE(historyBytes(), QByteArray("272 572-9\r\n"));
     QVERIFY(m_modal->lastFileDialog->nameFilters().value(0).startsWith(
         QStringLiteral("Fotos (*.jpg *.jpeg *.png")));
+}
+
+void TestTForm3::ctrlOStartsInThePicturesThenTheLastFolder_data() {
+    QTest::addColumn<bool>("hasPictures");
+    QTest::newRow("the user's pictures folder") << true;
+    QTest::newRow("none: the home folder") << false;
+}
+
+// The first pick starts in the user's pictures folder ("Bilder", where the shortcut's working
+// folder would show the program's files), the next where the last photos came from.
+void TestTForm3::ctrlOStartsInThePicturesThenTheLastFolder() {
+    QFETCH(bool, hasPictures);
+    QString first;
+#ifdef Q_OS_WIN
+    if (!hasPictures)
+        QSKIP("Windows always has a pictures folder");
+    first = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+#else
+    // The user's folders as xdg-user-dirs names them for a German user.
+    const QString pictures = m_dir->filePath(QStringLiteral("Bilder"));
+    if (hasPictures)
+        QVERIFY(QDir().mkpath(pictures));
+    QFile dirs(m_dir->filePath(QStringLiteral("user-dirs.dirs")));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"" + pictures.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_dir->path().toUtf8());
+    const auto restore = qScopeGuard([config] {
+        config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
+    });
+    first = hasPictures ? pictures : QDir::homePath();
+#endif
+    startWindow();
+    m_modal->fileNames = QStringList{fixture("0003-clear.jpg")};
+    answerPhotoDialog([](TForm3 *dialog) { dialog->accept(); });
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_dialogs, 1);
+    // The photo dialog had the focus.
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_modal->offeredFolders,
+             (QStringList{first, QFileInfo(fixture("0003-clear.jpg")).absolutePath()}));
 }
 
 // Closing the dialog while it reads: the photos not yet read are not read, nothing is stored.
