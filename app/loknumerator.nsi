@@ -3,8 +3,9 @@
 ; administrator rights, into %LOCALAPPDATA%\Programs\Loknumerator or a folder the user chooses;
 ; a Start menu folder with the program and its read-me; an entry in "Apps" that uninstalls it,
 ; which leaves only the user's history (%APPDATA%\Loknumerator). An older version installed is
-; removed first, the same one repaired, a newer one left alone with a message. Silent with /S,
-; into a folder with /D=FOLDER; /PATH there adds loknummer to the user's PATH.
+; removed first (one installed by the .msi too), the same one repaired, a newer one left alone
+; with a message. Silent with /S, into a folder with /D=FOLDER; /PATH there adds loknummer to the
+; user's PATH.
 ;
 ; makensis runs in the folder of the files it installs (STAGE, which defines.nsh describes):
 ;   cd STAGE && makensis [-DVERSION=x.y.z] [-DOUTFILE=...] loknumerator.nsi
@@ -38,6 +39,8 @@ RequestExecutionLevel user
 !define PUBLISHER "Die Loknumerator-Entwickler"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Loknumerator"
 !define UNINSTALLER "Deinstallieren.exe"
+; The .msi's: a Loknumerator installed by it is removed, or refused, as one installed here.
+!define MSI_UPGRADE_CODE "{714AD8E8-FE6D-43D7-A6A0-67AA9CAAC942}"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -81,9 +84,19 @@ Page custom TasksPage TasksPageLeave
 Var Installed ; the version installed before, empty where none is
 Var InstalledAt ; and its folder
 Var PathBox ; the check box of the tasks page
+Var MsiProduct ; the product code of a Loknumerator the .msi installed, empty where none is
+Var MsiVersion ; and its version
 
 Section "Loknumerator" SecProgram
   SectionIn RO
+  ; Installed by the .msi: removed by Windows Installer first (its history kept).
+  ${If} $MsiProduct != ""
+    DetailPrint "Loknumerator $MsiVersion (.msi) wird entfernt …"
+    ExecWait '"$SYSDIR\msiexec.exe" /x $MsiProduct /qn' $0
+    ${If} $0 != 0
+      DetailPrint "Die Deinstallation von Loknumerator $MsiVersion endete mit $0."
+    ${EndIf}
+  ${EndIf}
   ; Another version, or this one in another folder: removed first, its history kept. The same
   ; one in the same folder is repaired, its files written again.
   ${If} $Installed != ""
@@ -144,25 +157,50 @@ Function .onInit
     !insertmacro SelectSection ${SecPath}
   ${EndIf}
 
+  ; A Loknumerator from the .msi: its version, and its folder, where this one goes by default.
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r0) i .r1'
+  ${If} $1 = 0
+    StrCpy $MsiProduct $0
+    System::Call 'msi::MsiGetProductInfoW(w r0, w "VersionString", w .r2, *i ${NSIS_MAX_STRLEN}) i .r1'
+    StrCpy $MsiVersion $2
+    Push $MsiVersion
+    Call RefuseNewer
+    System::Call 'msi::MsiGetProductInfoW(w r0, w "InstallLocation", w .r2, *i ${NSIS_MAX_STRLEN}) i .r1'
+    ${If} $1 = 0
+    ${AndIf} $2 != ""
+    ${AndIf} $INSTDIR == "$LOCALAPPDATA\Programs\Loknumerator"
+      StrCpy $INSTDIR $2
+    ${EndIf}
+  ${EndIf}
+
   ReadRegStr $Installed HKCU "${UNINSTALL_KEY}" "DisplayVersion"
   ReadRegStr $InstalledAt HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $Installed == ""
     Return
   ${EndIf}
-  ${VersionCompare} "${VERSION}" "$Installed" $0
-  ${If} $0 == 2
-    MessageBox MB_OK|MB_ICONSTOP "Loknumerator $Installed ist bereits installiert, eine neuere \
-      Version als diese (${VERSION}). Um zu ${VERSION} zurückzukehren, deinstallieren Sie zuerst \
-      Loknumerator $Installed (Einstellungen > Apps); Ihre Liste der Loknummern bleibt dabei \
-      erhalten." /SD IDOK
-    SetErrorLevel 3
-    Quit
-  ${EndIf}
+  Push $Installed
+  Call RefuseNewer
   ; An update or a repair keeps the choice of before.
   ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "LoknummerInPath"
   ${If} $1 == 1
     !insertmacro SelectSection ${SecPath}
   ${EndIf}
+FunctionEnd
+
+; The version on the stack, installed: where it is newer than this one, the setup says so and
+; ends (exit code 3), silent too.
+Function RefuseNewer
+  Exch $R0
+  ${VersionCompare} "${VERSION}" "$R0" $R1
+  ${If} $R1 == 2
+    MessageBox MB_OK|MB_ICONSTOP "Loknumerator $R0 ist bereits installiert, eine neuere \
+      Version als diese (${VERSION}). Um zu ${VERSION} zurückzukehren, deinstallieren Sie zuerst \
+      Loknumerator $R0 (Einstellungen > Apps); Ihre Liste der Loknummern bleibt dabei \
+      erhalten." /SD IDOK
+    SetErrorLevel 3
+    Quit
+  ${EndIf}
+  Pop $R0
 FunctionEnd
 
 ; What else the setup does: loknummer on the PATH.

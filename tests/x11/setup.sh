@@ -9,7 +9,9 @@
 #            nothing of the program is left but the history;
 #   upgrade  over a setup of a lower version (made here from the same files): removed and
 #            replaced in place, the history and the PATH choice kept, one entry; the same version
-#            again repairs; the lower one is then refused with a German message, silently too.
+#            again repairs; the lower one is then refused with a German message, silently too;
+#            over the .msi's install in a folder of the user's, the setup removes it and goes
+#            there.
 # $1 is the folder of the Windows build, $2 that of the setup (build/dist).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/winelib.sh"
@@ -250,6 +252,22 @@ upgrade)
     press "$box" Return
     wait "${PIDS[-1]}" && fail "the lower version ended with 0 after its message"
     [ "$(registry_value "$key" DisplayVersion)" = "$version" ] || fail "the downgrade changed the entry"
+
+    # Installed by the .msi into a folder of the user's: the setup removes it and goes there.
+    uninstall "$default"
+    msi=$(ls "$2"/loknumerator-*-windows.msi 2>/dev/null | head -1)
+    [ -n "$msi" ] || fail "no loknumerator-*-windows.msi in $2 (./test.sh builds it)"
+    cp "$msi" "$drive/loknumerator.msi"
+    folder="C:\\users\\$user\\Meine Tools\\Lok Zähler"
+    installed="$home/Meine Tools/Lok Zähler"
+    windows_command "msiexec /i C:\\loknumerator.msi /qn \"INSTALLDIR=$folder\"" ||
+        fail "the .msi: $(cat "$WORK/console.txt")"
+    windows_command 'C:\setup.exe /S' || fail "the setup over the .msi: $(cat "$WORK/console.txt")"
+    [ "$("$wine" uninstaller --list 2>/dev/null | tr -d '\r')" = "Loknumerator|||Loknumerator" ] ||
+        fail "entries after the setup over the .msi: $("$wine" uninstaller --list)"
+    holds "$installed" || fail "the setup over the .msi: $(ls -A "$installed" 2>&1)"
+    [ ! -e "$default" ] || fail "the setup over the .msi went into the default folder"
+    wait_for_content "$history" '110 001-5\r\n'
     ;;
 
 *) fail "no case $case" ;;
