@@ -89,6 +89,14 @@ Var MsiVersion ; and its version
 
 Section "Loknumerator" SecProgram
   SectionIn RO
+  ${If} $InstalledAt != ""
+    Push "$InstalledAt\loknumerator.exe"
+    Call WaitClosed
+  ${EndIf}
+  Push "$INSTDIR\loknumerator.exe"
+  Call WaitClosed
+  Push "$INSTDIR\loknummer.exe"
+  Call WaitClosed
   ; Installed by the .msi: removed by Windows Installer first (its history kept).
   ${If} $MsiProduct != ""
     DetailPrint "Loknumerator $MsiVersion (.msi) wird entfernt …"
@@ -327,7 +335,33 @@ Function un.RemoveFromPath
   ${EndIf}
 FunctionEnd
 
+; A program still running cannot be removed: the user closes it first, or stops here.
+!macro WAIT_CLOSED UN
+Function ${UN}WaitClosed
+  Exch $R0 ; the program's file
+  ${DoWhile} ${FileExists} $R0
+    ClearErrors
+    FileOpen $R1 $R0 a
+    ${IfNot} ${Errors}
+      FileClose $R1
+      ${Break}
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Loknumerator läuft noch ($R0). Schließen Sie \
+      es und klicken Sie auf Wiederholen." /SD IDCANCEL IDRETRY +3
+    SetErrorLevel 4
+    Quit
+  ${Loop}
+  Pop $R0
+FunctionEnd
+!macroend
+!insertmacro WAIT_CLOSED ""
+!insertmacro WAIT_CLOSED "un."
+
 Section "Uninstall"
+  Push "$INSTDIR\loknumerator.exe"
+  Call un.WaitClosed
+  Push "$INSTDIR\loknummer.exe"
+  Call un.WaitClosed
   ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "LoknummerInPath"
   ${If} $0 = 1
     Call un.RemoveFromPath

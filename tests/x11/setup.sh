@@ -179,6 +179,10 @@ silent)
     calculate_103_245 "$MAIN"
     wait_for_content "$history" '103 245-7\r\n'
     holds "$installed" || fail "beside the installed program: $(ls -A "$installed")"
+    # While it runs, the uninstaller removes nothing and says so (silent: exit code 4).
+    windows_command "\"$folder\\Deinstallieren.exe\" /S _?=$folder" &&
+        fail "uninstalled while the program ran"
+    holds "$installed" || fail "an uninstall while the program ran left: $(ls -A "$installed")"
     kill "${PIDS[-1]}"
     wait "${PIDS[-1]}" 2>/dev/null || true
 
