@@ -3,13 +3,11 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 # dbus-x11 as most desktops have it: the tests of the real window run on a bus of their own.
-# Tesseract's German data and imagemagick read the setup's pages off screenshots.
 need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xdotool x11-utils cups cups-client cups-bsd \
     printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev strace fusefat dosfstools fuse \
     man-db lintian desktop-file-utils appstream mandoc groff libglib2.0-bin dpkg-dev debootstrap \
     dbus-x11 dbus-bin dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 libnss-wrapper \
     xfsprogs btrfs-progs libfuse-dev \
-    tesseract-ocr tesseract-ocr-deu imagemagick \
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng openbox \
     "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 need_german_locale

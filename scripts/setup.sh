@@ -12,8 +12,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-pl
 
 # Cross-building the command line for Windows and running it there: mingw-w64 and Wine; wixl and
 # msibuild (msitools) build the .msi, makensis (nsis) the setup, osslsigncode signs them where a
-# key is given.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl msitools nsis osslsigncode)
+# key is given; Tesseract with its German data and imagemagick read the setup's pages off
+# screenshots in the tests.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl msitools nsis osslsigncode
+                  tesseract-ocr tesseract-ocr-deu imagemagick)
 
 # The web edition: emscripten builds the number model for the browser; Chromium, its driver and
 # selenium try it as a phone's and a desktop's browser would.
