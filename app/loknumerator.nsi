@@ -74,6 +74,7 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "MIT-Lizenz"
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom TasksPage TasksPageLeave
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -193,6 +194,12 @@ Function .onInit
   ${If} $1 == 1
     !insertmacro SelectSection ${SecPath}
   ${EndIf}
+FunctionEnd
+
+; Enter finishes: the focus on "Fertigstellen", not on the option to start the program.
+Function FinishPageShow
+  GetDlgItem $0 $HWNDPARENT 1
+  SendMessage $HWNDPARENT ${WM_NEXTDLGCTL} $0 1
 FunctionEnd
 
 ; The version on the stack, installed: where it is newer than this one, the setup says so and

@@ -111,8 +111,6 @@ pages)
     press "$window" alt+b Return
     page_reads "$window" "Die Installation ist vollständig" "Fertig"
     press "$window" Return
-    # The focus frame around the option would cover its text: the focus to the button first.
-    press "$window" Tab
     page_reads "$window" "Die Installation von Loknumerator" "Loknumerator starten" "Fertigstellen"
     press "$window" Return
     # "Loknumerator starten" was ticked: the program starts.
