@@ -63,6 +63,9 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "MIT-Lizenz"
 !define MUI_ICON "loknumerator.ico"
 !define MUI_UNICON "loknumerator.ico"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "Dieser Assistent installiert Loknumerator ${VERSION} für Sie allein, \
+  ohne Administratorrechte.$\r$\n$\r$\nIhre Liste der Loknummern bleibt bei einem Update und bei \
+  der Deinstallation erhalten.$\r$\n$\r$\n$_CLICK"
 ; The progress page stays until "Weiter", with what was done.
 !define MUI_FINISHPAGE_NOAUTOCLOSE
 !define MUI_FINISHPAGE_RUN "$INSTDIR\loknumerator.exe"
@@ -309,6 +312,15 @@ FunctionEnd
 !insertmacro PATH_READ "un."
 
 Function AddToPath
+  ; A folder whose name holds the PATH's separator cannot stand in it.
+  ClearErrors
+  ${WordFind} "$INSTDIR" ";" "E#" $0
+  ${IfNot} ${Errors}
+    DetailPrint "loknummer wurde nicht zum PATH hinzugefügt: der Ordner $INSTDIR enthält ein Semikolon."
+    MessageBox MB_OK|MB_ICONEXCLAMATION "loknummer wurde nicht zum PATH hinzugefügt: der Ordner \
+      $INSTDIR enthält ein Semikolon." /SD IDOK
+    Return
+  ${EndIf}
   Call ReadUserPath
   ${If} $2 != ""
     DetailPrint "$2 loknummer wurde nicht zum PATH hinzugefügt."
