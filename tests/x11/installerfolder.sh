@@ -51,7 +51,7 @@ holds "$installed" || fail "after the rebuild: $(ls -A "$installed" 2>&1)"
 grep -q 'loknummer check' "$installed/LIESMICH.txt" || fail "the rebuild did not repair LIESMICH.txt"
 [ ! -e "$default" ] || fail "the rebuild went into the default folder"
 # Installed again as a user would (no options): still one entry, in the same folder.
-windows_command 'msiexec /i C:\rebuilt.msi /qn' || fail "installed again: $(cat "$WORK/console.txt")"
+windows_command 'msiexec /i C:\rebuilt.msi /qn' || fail "installed again (exit code $?): $(cat "$WORK/console.txt")"
 [ "$(entries)" = 1 ] || fail "entries after installing again: $("$wine" uninstaller --list)"
 [ ! -e "$default" ] || fail "installing again went into the default folder"
 

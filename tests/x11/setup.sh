@@ -43,19 +43,26 @@ tesseract --list-langs 2>/dev/null | grep -qx deu && language=deu
 command -v tesseract >/dev/null && command -v import >/dev/null ||
     fail "tesseract and imagemagick are missing (./test.sh installs them)"
 
-# page_reads WINDOW TEXT...: waits until a screenshot of the window reads every TEXT.
+# page_reads WINDOW TEXT...: waits until a screenshot of the window reads every TEXT. Read twice:
+# enlarged, and enlarged with a median filter, which wipes out the dotted frame that Wine draws
+# around the control with the focus (its text is unreadable inside it).
 page_reads() {
-    local window=$1 text missing
+    local window=$1 text missing variant
     shift
-    for _ in $(seq 30); do
-        import -window "$window" "$WORK/page.png" 2>/dev/null &&
-            convert "$WORK/page.png" -resize 300% -colorspace Gray -normalize "$WORK/page-big.png" &&
-            tesseract "$WORK/page-big.png" - -l "$language" 2>/dev/null | tr -s ' \n' '  ' >"$WORK/page.txt"
-        missing=""
-        for text in "$@"; do
-            grep -qF -- "$text" "$WORK/page.txt" || missing=$text
+    for _ in $(seq 20); do
+        : >"$WORK/page.txt"
+        import -window "$window" "$WORK/page.png" 2>/dev/null || { sleep 0.5; continue; }
+        for variant in "-resize 300% -colorspace Gray -normalize" \
+            "-resize 400% -colorspace Gray -normalize -statistic Median 7x7"; do
+            # shellcheck disable=SC2086 # the options, one word each
+            convert "$WORK/page.png" $variant "$WORK/page-big.png"
+            tesseract "$WORK/page-big.png" - -l "$language" 2>/dev/null | tr -s ' \n' '  ' >>"$WORK/page.txt"
+            missing=""
+            for text in "$@"; do
+                grep -qF -- "$text" "$WORK/page.txt" || missing=$text
+            done
+            [ -z "$missing" ] && return 0
         done
-        [ -z "$missing" ] && return 0
         sleep 0.5
     done
     cp "$WORK/page.png" "${LOK_FAILURE_SHOTS:-$WORK}/setup-page.png" 2>/dev/null || true
