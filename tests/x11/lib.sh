@@ -17,6 +17,11 @@ cleanup() {
     local pid
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    # A browser's helper processes, which end after it, may write into its profile a moment longer.
+    for _ in $(seq 10); do
+        rm -rf "$WORK" 2>/dev/null && return 0
+        sleep 0.5
+    done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
