@@ -79,6 +79,9 @@ std::string describe(const Implausibility &why) {
         return typeNamed(why.type) + " passt nicht zu einer Baureihe, die mit " +
                std::to_string(why.firstDigit) + " beginnt (dort " + allowed + ")";
     }
+    case Kind::NoCountry:
+        return "Land " + std::string(why.country < 10 ? "0" : "") + std::to_string(why.country) +
+               " gibt es nicht (kein UIC-Ländercode)";
     case Kind::ClassDigit:
         return "nach 80 gehört bei " + typeNamed(why.type) + " die " +
                std::to_string(why.expectedDigit) + ", nicht die " + std::to_string(why.digit);

@@ -314,6 +314,18 @@ bool isTypeCode(int type) {
     return type >= 90 && type <= 99;
 }
 
+bool isCountryCode(int country) {
+    // UIC leaflet 920-14, "Standard numerical coding of countries", as amended up to 2024 (34
+    // Laos, 49 Bosnia and Herzegovina, 89 Tanzania the latest): 10 Finland, 20 to 34 the members
+    // of OSJD, 40 to 99 the rest of Europe, Asia and North Africa. 43 stays: vehicles of GySEV
+    // (Raaberbahn), whose code it was, still carry it.
+    static constexpr std::array<int, 68> kCodes{
+        10, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 40, 41, 42, 43, 44, 49, 50,
+        51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 65, 66, 67, 68, 70, 71, 72, 73, 74, 75, 76,
+        78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99};
+    return std::binary_search(kCodes.begin(), kCodes.end(), country);
+}
+
 std::optional<int> usualType(const DbNumber &n) {
     // The DB scheme of 1968 by the class's first digit: 0 steam, 1 electric and 2 diesel
     // locomotives, 6 diesel railcars, 7 departmental vehicles. 3 (small shunters), 4 and 5
@@ -462,17 +474,20 @@ Implausibility implausibility(const Number &n) {
     if (!evn)
         return {};
     const int type = evn->body[0] * 10 + evn->body[1];
+    using Kind = Implausibility::Kind;
     if (!isTypeCode(type))
-        return {Implausibility::Kind::NoTractionUnit, type, 0, 0, 0};
+        return {Kind::NoTractionUnit, type, 0, 0, 0, 0};
+    if (const int country = evn->body[2] * 10 + evn->body[3]; !isCountryCode(country))
+        return {Kind::NoCountry, type, country, 0, 0, 0};
     if (evn->body[2] != 8 || evn->body[3] != 0)
         return {};
     const int first = evn->body[5];
     const std::vector<int> allowed = typesForClass(first);
     if (std::find(allowed.begin(), allowed.end(), type) == allowed.end())
-        return {Implausibility::Kind::TypeForClass, type, first, 0, 0};
+        return {Kind::TypeForClass, type, 0, first, 0, 0};
     const int expected = kClassDigit[std::size_t(type % 10)];
     if (evn->body[4] != expected)
-        return {Implausibility::Kind::ClassDigit, type, first, evn->body[4], expected};
+        return {Kind::ClassDigit, type, 0, first, evn->body[4], expected};
     return {};
 }
 

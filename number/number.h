@@ -106,6 +106,10 @@ Parsed parseGroups(std::string_view text);
 
 // Type codes of traction units: 90 to 99 (their names: typeName() in messages.h).
 bool isTypeCode(int type);
+// Whether a country code (an EVN's third and fourth digits) is one of the register of UIC
+// country codes (UIC leaflet 920-14, "Standard numerical coding of countries"): 80 Germany,
+// 81 Austria, 85 Switzerland; 00, 01 or 77 are no country's.
+bool isCountryCode(int country);
 // The type a DB class usually has by its first digit, where one is documented for it; none for
 // first digits whose classes are of several types (3, 4, 5, 8, 9).
 std::optional<int> usualType(const DbNumber &n);
@@ -134,18 +138,21 @@ std::optional<DbNumber> dbNumberOf(const Number &n);
 std::vector<int> typesForClass(int firstDigit);
 
 // What makes a valid EVN of a German traction unit implausible: a type code that the class
-// cannot have, or a digit after 80 other than the one the conversion gives.
+// cannot have, or a digit after 80 other than the one the conversion gives; and of any EVN, a
+// country code that no country has.
 struct Implausibility {
-    enum class Kind { None, NoTractionUnit, TypeForClass, ClassDigit };
+    enum class Kind { None, NoTractionUnit, TypeForClass, ClassDigit, NoCountry };
     Kind kind = Kind::None;
     int type = 0;
+    int country = 0;       // NoCountry
     int firstDigit = 0;    // TypeForClass: the class's first digit
     int digit = 0;         // ClassDigit: the digit after 80 as given
     int expectedDigit = 0; // ClassDigit: the one the conversion gives
 };
 // Kind::None for a DB number, a plausible EVN and an EVN of a traction unit of another country;
 // NoTractionUnit for an EVN whose type code is not one of a traction unit (90 to 99), of any
-// country (the reason in words: describe() in messages.h).
+// country; NoCountry for a traction unit's whose country code is not in the register (the
+// reason in words: describe() in messages.h).
 Implausibility implausibility(const Number &n);
 
 // The valid numbers that a user most likely meant by a number: every one that differs in one

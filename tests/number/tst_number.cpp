@@ -58,6 +58,7 @@ private slots:
     void solveMatchesBruteForce();
     void solveEvnAndErrors();
     void onlyTractionUnitsAreLocomotives();
+    void countryCodesOfTheRegister();
     void numbersInText_data();
     void numbersInText();
     void explainAddsUp();
@@ -246,6 +247,24 @@ void TestNumber::solveEvnAndErrors() {
     }
     QCOMPARE(seen, 1000);
     QCOMPARE(first, std::string("90 00 0000 000-1"));
+}
+
+// An EVN's country code is one of the register's: Germany, its neighbours, Ireland (60) and the
+// latest (89, Tanzania) are countries; 00, 01, 09 and 77 are none.
+void TestNumber::countryCodesOfTheRegister() {
+    for (const int code : {10, 20, 34, 49, 55, 60, 80, 81, 85, 87, 89, 99})
+        QVERIFY2(number::isCountryCode(code), qPrintable(QString::number(code)));
+    for (const int code : {-1, 0, 1, 9, 11, 19, 35, 45, 63, 64, 69, 77, 100})
+        QVERIFY2(!number::isCountryCode(code), qPrintable(QString::number(code)));
+    const number::Implausibility why =
+        number::implausibility(*number::parse("92 00 1228 845-1").number);
+    QCOMPARE(why.kind, number::Implausibility::Kind::NoCountry);
+    QCOMPARE(number::describe(why), std::string("Land 00 gibt es nicht (kein UIC-Ländercode)"));
+    QCOMPARE(number::implausibility(*number::parse("91 60 1116 001-4").number).kind,
+             number::Implausibility::Kind::None);
+    // Not a traction unit says more than the country.
+    QCOMPARE(number::implausibility(*number::parse("00 80 0000 000-3").number).kind,
+             number::Implausibility::Kind::NoTractionUnit);
 }
 
 // An EVN is a locomotive's (a traction unit's) where its type code is 90 to 99, of any country:
