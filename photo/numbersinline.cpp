@@ -61,6 +61,33 @@ bool evenDigits(const LineRead &line, const std::vector<std::size_t> &places, st
     return highest <= 2 * lowest;
 }
 
+// How many digits stand before a number's text in the line, in groups joined to it by single
+// blanks: an EVN of which a digit was not read ends in a DB number's shape ("91 80 615 410-8").
+std::size_t digitsBefore(const LineRead &line, std::string_view text) {
+    auto i = std::size_t(text.data() - line.text.data());
+    std::size_t count = 0;
+    while (i > 0) {
+        if (isDigit(line.text[i - 1])) {
+            ++count;
+            --i;
+        } else if (line.text[i - 1] == ' ' && i > 1 && isDigit(line.text[i - 2])) {
+            --i;
+        } else {
+            break;
+        }
+    }
+    return count;
+}
+
+// The least certain of the digits at places.
+float leastConfidence(const LineRead &line, const std::vector<std::size_t> &places) {
+    float least = 100;
+    for (const std::size_t i : places)
+        if (i < line.confidence.size())
+            least = std::min(least, line.confidence[i]);
+    return least;
+}
+
 LineNumber unevenRow(const number::Number &n) {
     return {n, false, "Zeile ungleichmäßig", {}};
 }
@@ -99,41 +126,138 @@ std::vector<LineNumber> numbersInLine(const LineRead &line) {
     std::vector<LineNumber> out;
     for (const number::Found &found : number::findNumbers(line.text)) {
         const std::vector<std::size_t> places = digitPlaces(line, found.text);
+        const std::size_t before = out.size();
         if (const auto *db = std::get_if<number::DbNumber>(&found.number)) {
             if (!dashBeforeCheckDigit(line, places, 7))
                 continue;
+            // An EVN's 12 digits, one of them not read, and no blank where a DB number has one.
+            constexpr std::size_t longerRun = 4;
             if (number::isValid(*db) && !evenDigits(line, places, 7))
                 out.push_back(unevenRow(*db));
+            else if (number::isValid(*db) && digitsBefore(line, found.text) >= longerRun)
+                out.push_back({*db, false, "Teil einer längeren Nummer", *db});
             else if (number::isValid(*db))
                 out.push_back({*db, true, {}, {}});
             else
                 out.push_back(wrongCheckDigit(*db, line, places));
+            out.back().confidence = leastConfidence(line, places);
             continue;
         }
         const auto &evn = std::get<number::Evn>(found.number);
         if (!dashBeforeCheckDigit(line, places, 12))
             continue;
+        number::DbNumber db;
+        std::copy(evn.body.end() - 6, evn.body.end(), db.body.begin());
+        db.check = evn.check;
         if (!evenDigits(line, places, 12)) {
             out.push_back(unevenRow(evn));
-            continue;
-        }
-        if (number::isValid(evn)) {
+        } else if (number::isValid(evn)) {
             const number::Implausibility why = number::implausibility(evn);
             if (why.kind == number::Implausibility::Kind::None)
                 out.push_back({evn, true, {}, {}});
             else
                 out.push_back({evn, false, "unplausibel: " + number::describe(why), {}});
-            continue;
-        }
-        number::DbNumber db;
-        std::copy(evn.body.end() - 6, evn.body.end(), db.body.begin());
-        db.check = evn.check;
-        if (number::isValid(db))
+        } else if (number::isValid(db)) {
             out.push_back({db, true, {}, {}});
-        else
+        } else {
             out.push_back(wrongCheckDigit(evn, line, places));
+        }
+        for (std::size_t k = before; k < out.size(); ++k)
+            out[k].confidence = leastConfidence(line, places);
     }
     return out;
+}
+
+namespace {
+
+// A number that a read's check digit vouched for, and what the other reads of its row say.
+struct Candidate {
+    number::Number number;
+    float confidence = 0;           // the most certain of its reads
+    std::vector<std::size_t> reads; // the reads it was sure in
+};
+
+std::vector<Candidate> candidatesOf(const std::vector<std::vector<LineNumber>> &reads) {
+    std::vector<Candidate> candidates;
+    for (std::size_t r = 0; r < reads.size(); ++r)
+        for (const LineNumber &n : reads[r]) {
+            if (!n.sure)
+                continue;
+            auto known = std::find_if(candidates.begin(), candidates.end(),
+                                      [&](const Candidate &c) { return c.number == n.number; });
+            if (known == candidates.end())
+                known = candidates.insert(candidates.end(), Candidate{n.number, n.confidence, {}});
+            known->confidence = std::max(known->confidence, n.confidence);
+            if (known->reads.empty() || known->reads.back() != r)
+                known->reads.push_back(r);
+        }
+    return candidates;
+}
+
+bool witnessed(const Candidate &c) {
+    return c.reads.size() >= 2 || c.confidence >= kClearRead;
+}
+
+// Whether another number stands for this one: sure in other reads of the row, never in one read
+// beside it.
+bool contradicted(const Candidate &c, const std::vector<Candidate> &candidates) {
+    return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate &other) {
+        return &other != &c && std::none_of(c.reads.begin(), c.reads.end(), [&](std::size_t r) {
+            return std::find(other.reads.begin(), other.reads.end(), r) != other.reads.end();
+        });
+    });
+}
+
+} // namespace
+
+std::vector<LineNumber> agreedNumbers(const std::vector<std::vector<LineNumber>> &reads) {
+    const std::vector<Candidate> candidates = candidatesOf(reads);
+    std::vector<LineNumber> out;
+    for (const Candidate &c : candidates) {
+        if (contradicted(c, candidates))
+            out.push_back({c.number, false, "widersprüchlich gelesen", {}, c.confidence});
+        else if (witnessed(c))
+            out.push_back({c.number, true, {}, {}, c.confidence});
+        else
+            out.push_back({c.number, false, "undeutlich", c.number, c.confidence});
+    }
+    if (!out.empty())
+        return out;
+    for (const std::vector<LineNumber> &read : reads)
+        if (!read.empty())
+            return {read.front()};
+    return {};
+}
+
+bool settled(const std::vector<std::vector<LineNumber>> &reads) {
+    const std::vector<Candidate> candidates = candidatesOf(reads);
+    return !candidates.empty() &&
+           std::all_of(candidates.begin(), candidates.end(), [&](const Candidate &c) {
+               return witnessed(c) || contradicted(c, candidates);
+           });
+}
+
+void unsureWhereContradicting(std::vector<LineNumber> &numbers,
+                              const std::function<bool(std::size_t, std::size_t)> &onePlace) {
+    std::vector<std::optional<number::Number>> against(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        for (std::size_t j = 0; j < numbers.size(); ++j) {
+            const LineNumber &a = numbers[i], &b = numbers[j];
+            if (i == j || !a.sure || !b.sure || against[i])
+                continue;
+            const bool oneKind = a.number.index() == b.number.index();
+            const bool differ = oneKind
+                                    ? a.number != b.number
+                                    : number::dbNumberOf(a.number) != number::dbNumberOf(b.number);
+            if (differ && (!oneKind || onePlace(i, j)))
+                against[i] = b.number;
+        }
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (against[i]) {
+            numbers[i].sure = false;
+            numbers[i].why = "widerspricht " + number::format(*against[i]);
+            numbers[i].suggestion = numbers[i].number;
+        }
 }
 
 namespace {

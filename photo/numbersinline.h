@@ -4,6 +4,7 @@
 
 #include "number.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,14 +29,44 @@ struct LineNumber {
     bool sure = false;
     std::string why; // "Kontrollziffer falsch", "unplausibel: …"; empty when sure
     std::optional<number::Number> suggestion;
+    // How certain the recogniser was of the least certain of its digits, 0 to 100.
+    float confidence = 100;
 };
+
+// A read whose every digit the recogniser was this certain of (0 to 100) needs no second read
+// to be sure. Of the right reads of the benchmark's photos about one in twenty is less certain
+// (a digit blurred, cut by the plate's edge), and a second read of it agrees nearly always: the
+// bound costs a second read there, and no sure number.
+inline constexpr float kClearRead = 90;
 
 // Only text of a number's own shape counts, its check digit after a "-" ("103 245-7",
 // "91 80 6103 245-7"): without the dash, dates and weights would read as numbers. A number whose
 // digits differ in height (a row that runs over a logo or another plate beside it) is never
 // sure: "Zeile ungleichmäßig". An EVN whose
-// check digit is wrong but whose last seven digits are a valid DB number is that DB number.
+// check digit is wrong but whose last seven digits are a valid DB number is that DB number. A DB
+// number that ends a longer run of digits (an EVN of which a digit was not read) is never sure:
+// "Teil einer längeren Nummer", the DB number as suggestion.
 std::vector<LineNumber> numbersInLine(const LineRead &line);
+
+// The numbers of one row read in several ways (as it is, thresholded, its light evened out),
+// each read's numbers in turn. A check digit lets one random misread in ten through: a number
+// sure in a read stays sure with a second witness, each of its digits read as clearly as
+// kClearRead, or another read of the same number. Without one it is "undeutlich" (itself the
+// suggestion); two numbers sure in reads of one row that differ are both "widersprüchlich
+// gelesen". Of the numbers not sure, the first. Each number once.
+std::vector<LineNumber> agreedNumbers(const std::vector<std::vector<LineNumber>> &reads);
+
+// Whether a row's reads so far (as for agreedNumbers) settle it: a sure number among them, and
+// none that a further read could still confirm or contradict.
+bool settled(const std::vector<std::vector<LineNumber>> &reads);
+
+// The sure numbers of one photo that contradict each other made unsure: a DB number and an EVN
+// whose DB numbers differ (a misread of the one or the other, as both stand on one locomotive),
+// or two numbers of one kind that differ, read in one place (onePlace(i, j): mostly the same
+// part of the photo, two reads of one plate): "widerspricht " and the other number, as
+// suggestion the number itself. Two plates side by side are two numbers.
+void unsureWhereContradicting(std::vector<LineNumber> &numbers,
+                              const std::function<bool(std::size_t, std::size_t)> &onePlace);
 
 // The number in a row with something in front of it (a mast): the text read left of what hides
 // it, and right of it. Never sure: one digit hidden behind it, the check digit gives it ("eine

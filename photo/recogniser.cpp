@@ -3,6 +3,7 @@
 // straightened to the height Tesseract reads best, and only then read, one row at a time.
 #include "recogniser.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,6 +12,7 @@
 #ifdef _OPENMP
 #include <omp.h>
 #endif
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
 
@@ -56,9 +58,10 @@ cv::Point2f alongOf(const Row &row) {
 // this size, where a whole row of a number's characters still fits.
 constexpr double kCloseUpSize = 540;
 
-// A photo this large whose numbers are too small at kWorkingSize is read again at its own size,
-// as large as it was decoded (up to 3200 pixels): a far shot, its number 12 pixels tall.
-constexpr double kFarSize = 2000;
+// A photo whose numbers are too small at kWorkingSize is read again on its characters' ink;
+// one this large, at its own size, as large as it was decoded (up to 3200 pixels), first on
+// their outlines too: a far shot, its number 12 pixels tall.
+constexpr double kFarSize = 1.25 * kWorkingSize;
 // There its glyphs are found on their ink, down to this height (pixels): a number 10 pixels
 // tall on a 12 megapixel photo is 8 as decoded, and blur makes some of its digits 7.
 constexpr int kFarShortest = 7;
@@ -848,6 +851,12 @@ public:
     std::vector<PhotoNumber> read(const QImage &photo, const std::atomic_bool *stop) override;
 
 private:
+    // The passes at the working size and, where they read nothing sure, for a close-up.
+    void readNear(const QImage &photo, std::vector<PhotoNumber> &found,
+                  const std::atomic_bool *stop);
+    // The passes for characters too small at the working size.
+    void readFar(const QImage &photo, std::vector<PhotoNumber> &found,
+                 const std::atomic_bool *stop);
     // The numbers in the rows of grey (scale: its pixels to one of the photo's) added to found,
     // each once; with masts, also of the rows that run on behind a mast, found in colour (the
     // photo at grey's size) where given.
@@ -941,36 +950,85 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     if (photo.isNull())
         return found;
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
-    {
-        const cv::Mat grey = greyOf(photo, kWorkingSize);
-        // A sixth of the photo's height: taller regions are the body's doors and windows.
-        readRows(grey, double(grey.cols) / photo.width(), grey.rows / 6, found, stop, true,
-                 colourOf(photo, kWorkingSize));
-        if (std::none_of(found.begin(), found.end(), sure)) {
-            // A close-up or a crop: its characters may be as tall as the photo.
-            const double smaller = kCloseUpSize / std::max(grey.cols, grey.rows);
-            cv::Mat small;
-            cv::resize(grey, small, cv::Size(), smaller, smaller, cv::INTER_AREA);
-            // Too coarse to read a number across a mast.
-            readRows(small, double(small.cols) / photo.width(), small.rows, found, stop, false);
+    readNear(photo, found, stop);
+    // Turned by a quarter or a half where the photo says nothing of how it was held: where no row
+    // of characters held a number's shape upright, the turned photo's rows are read, each
+    // number's place turned back.
+    if (found.empty()) {
+        for (const int angle : {90, 270, 180}) {
+            if (stop && stop->load())
+                break;
+            const QTransform turn = QTransform().rotate(angle);
+            std::vector<PhotoNumber> turned;
+            readNear(photo.transformed(turn), turned, stop);
+            const QTransform back =
+                QImage::trueMatrix(turn, photo.width(), photo.height()).inverted();
+            for (PhotoNumber &n : turned)
+                n.place = back.mapRect(n.place);
+            if (std::any_of(turned.begin(), turned.end(), sure)) {
+                found = std::move(turned);
+                break;
+            }
         }
     }
-    if (std::none_of(found.begin(), found.end(), sure) &&
-        std::max(photo.width(), photo.height()) >= kFarSize) {
-        // Far: the characters were too small at the working size.
-        const cv::Mat grey = greyOf(photo, std::max(photo.width(), photo.height()));
-        // First on their outlines, as at the working size; where that gives no sure number, on
-        // their ink, where the smallest characters' outlines run together (a mast is then found
-        // only by the gap it leaves).
-        readRows(grey, 1.0, grey.rows / 6, found, stop);
-        if (std::none_of(found.begin(), found.end(), sure) &&
-            std::min(grey.cols, grey.rows) >= kNarrowest) {
-            const Edges none;
-            readRowsOf(grey, 1.0, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop,
-                       &none);
-        }
-    }
+    if (std::none_of(found.begin(), found.end(), sure))
+        readFar(photo, found, stop);
+    // Two sure numbers that cannot both stand on the photo: one of them, or both, misread.
+    std::vector<LineNumber> reads;
+    for (const PhotoNumber &n : found)
+        reads.push_back(n.read);
+    // One place: most of the same part of the photo. The numbers of one row read together
+    // (the row's place theirs) stand side by side.
+    unsureWhereContradicting(reads, [&](std::size_t i, std::size_t j) {
+        const QRect &a = found[i].place, &b = found[j].place;
+        if (a == b)
+            return false;
+        const QRect both = a.intersected(b);
+        return qint64(both.width()) * both.height() * 2 >
+               std::max(qint64(a.width()) * a.height(), qint64(b.width()) * b.height());
+    });
+    for (std::size_t i = 0; i < found.size(); ++i)
+        found[i].read = reads[i];
     return found;
+}
+
+void TesseractRecogniser::readNear(const QImage &photo, std::vector<PhotoNumber> &found,
+                                   const std::atomic_bool *stop) {
+    const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
+    const cv::Mat grey = greyOf(photo, kWorkingSize);
+    // A sixth of the photo's height: taller regions are the body's doors and windows.
+    readRows(grey, double(grey.cols) / photo.width(), grey.rows / 6, found, stop, true,
+             colourOf(photo, kWorkingSize));
+    if (std::none_of(found.begin(), found.end(), sure)) {
+        // A close-up or a crop: its characters may be as tall as the photo.
+        const double smaller = kCloseUpSize / std::max(grey.cols, grey.rows);
+        cv::Mat small;
+        cv::resize(grey, small, cv::Size(), smaller, smaller, cv::INTER_AREA);
+        // Too coarse to read a number across a mast.
+        readRows(small, double(small.cols) / photo.width(), small.rows, found, stop, false);
+    }
+}
+
+void TesseractRecogniser::readFar(const QImage &photo, std::vector<PhotoNumber> &found,
+                                  const std::atomic_bool *stop) {
+    const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
+    // Far: the characters were too small at the working size. The photo at its own size, as large
+    // as it was decoded; a smaller one at the working size, where only the search on the ink is
+    // new.
+    const int longSide = std::max(photo.width(), photo.height());
+    const double size = std::max(double(longSide), kWorkingSize);
+    const cv::Mat grey = greyOf(photo, size);
+    const double scale = double(grey.cols) / photo.width();
+    // First on their outlines, as at the working size; where that gives no sure number, on
+    // their ink, where the smallest characters' outlines run together (a mast is then found
+    // only by the gap it leaves).
+    if (longSide >= kFarSize)
+        readRows(grey, scale, grey.rows / 6, found, stop);
+    if (std::none_of(found.begin(), found.end(), sure) &&
+        std::min(grey.cols, grey.rows) >= kNarrowest) {
+        const Edges none;
+        readRowsOf(grey, scale, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop, &none);
+    }
 }
 
 // The text left and right of the gap, the gap itself laid over with the background: what is in
@@ -1036,8 +1094,8 @@ void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int talles
 std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const Row &row,
                                                      bool *doubtful, const cv::Mat *across,
                                                      std::vector<Unread> *unread) {
-    std::vector<LineNumber> unsure;
-    std::vector<LineNumber> sure;
+    // Read in turn until the reads settle the row: a number read clearly, or read alike twice.
+    std::vector<std::vector<LineNumber>> reads;
     for (const cv::Mat &version : versionsOf(straightened(grey, row))) {
         std::vector<float> middles, starts;
         const LineRead line = readLine(version, &middles, &starts);
@@ -1049,19 +1107,20 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
             if (!read.gaps.empty())
                 unread->push_back(std::move(read));
         }
-        for (LineNumber &n : numbers)
-            (n.sure ? sure : unsure).push_back(std::move(n));
-        if (!sure.empty()) {
-            if (doubtful)
-                *doubtful = !unsure.empty();
-            return sure;
-        }
+        reads.push_back(std::move(numbers));
+        if (settled(reads))
+            break;
     }
+    std::vector<LineNumber> numbers = agreedNumbers(reads);
     if (doubtful)
-        *doubtful = true;
-    if (unsure.size() > 1)
-        unsure.erase(unsure.begin() + 1, unsure.end());
-    return unsure;
+        *doubtful = std::any_of(reads.begin(), reads.end(),
+                                [](const auto &read) {
+                                    return std::any_of(read.begin(), read.end(),
+                                                       [](const LineNumber &n) { return !n.sure; });
+                                }) ||
+                    std::none_of(numbers.begin(), numbers.end(),
+                                 [](const LineNumber &n) { return n.sure; });
+    return numbers;
 }
 
 void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
@@ -1134,6 +1193,8 @@ extern "C" Q_DECL_EXPORT photo::Recogniser *loknumeratorNewRecogniser(QString *e
 #ifdef _OPENMP
     omp_set_max_active_levels(0);
 #endif
+    // OpenCV's own threads likewise: its filters run in the reader's thread alone.
+    cv::setNumThreads(0);
     auto recogniser = std::make_unique<photo::TesseractRecogniser>();
     tesseract::TessBaseAPI &api = recogniser->api;
     if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {

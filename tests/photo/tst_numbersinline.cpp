@@ -17,6 +17,10 @@ private slots:
     void acrossAMast();
     void whereTheMastWasReadAsABlank_data();
     void whereTheMastWasReadAsABlank();
+    void aSureNumberHasTwoWitnesses_data();
+    void aSureNumberHasTwoWitnesses();
+    void contradictingNumbersOfOnePhoto_data();
+    void contradictingNumbersOfOnePhoto();
 };
 
 namespace {
@@ -71,6 +75,24 @@ void TestNumbersInLine::reads_data() {
         << "98 80 3103 245-7" << -1
         << QStringList{"98 80 3103 245-7\tunsicher: unplausibel: Typ 98 (Diesel-Rangierlok) passt "
                        "nicht zu einer Baureihe, die mit 1 beginnt (dort 91 oder 97)"};
+    QTest::newRow("evn of a country code no country has")
+        << "92 00 1228 845-1" << -1
+        << QStringList{"92 00 1228 845-1\tunsicher: unplausibel: Land 00 gibt es nicht (kein "
+                       "UIC-Ländercode)"};
+    QTest::newRow("evn of country 77, unassigned")
+        << "91 77 1116 001-5" << -1
+        << QStringList{"91 77 1116 001-5\tunsicher: unplausibel: Land 77 gibt es nicht (kein "
+                       "UIC-Ländercode)"};
+    QTest::newRow("evn of another country, Austria's")
+        << "91 81 1116 001-9" << -1 << QStringList{"91 81 1116 001-9\tsicher"};
+    QTest::newRow("evn of Ireland's code")
+        << "91 60 1116 001-4" << -1 << QStringList{"91 60 1116 001-4\tsicher"};
+    // "91 80 6151 410-8" with its class's last digit not read.
+    QTest::newRow("db number ending an evn of which a digit was not read")
+        << "91 80 615 410-8" << -1
+        << QStringList{"615 410-8\tunsicher: Teil einer längeren Nummer, vielleicht 615 410-8"};
+    QTest::newRow("db number after three digits of other text")
+        << "113 103 245-7" << -1 << QStringList{"103 245-7\tsicher"};
     QTest::newRow("two numbers") << "103 245-7 218 001-6" << -1
                                  << QStringList{"103 245-7\tsicher", "218 001-6\tsicher"};
     QTest::newRow("nothing") << "" << -1 << QStringList{};
@@ -219,6 +241,133 @@ void TestNumbersInLine::whereTheMastWasReadAsABlank() {
     for (const int gap : gaps)
         places.push_back(std::size_t(gap));
     QCOMPARE(textsOf(photo::numbersAcrossBlanks(lineOf(text), places)), expected);
+}
+
+namespace {
+
+// The numbers of a read written "103 245-7" (sure, every digit read clearly), "103 245-7?" (sure
+// by its check digit alone, a digit read unclearly) or "103 245-3!" (its check digit wrong),
+// separated by "|"; reads separated by "/".
+std::vector<std::vector<photo::LineNumber>> readsOf(const QString &text) {
+    std::vector<std::vector<photo::LineNumber>> reads;
+    for (const QString &read : text.split('/')) {
+        std::vector<photo::LineNumber> numbers;
+        for (QString n : read.split('|', Qt::SkipEmptyParts)) {
+            const bool unclear = n.endsWith('?'), wrong = n.endsWith('!');
+            if (unclear || wrong)
+                n.chop(1);
+            photo::LineRead line = lineOf(n);
+            if (unclear)
+                line.confidence[2] = photo::kClearRead - 1;
+            std::vector<photo::LineNumber> found = photo::numbersInLine(line);
+            QTest::qVerify(found.size() == 1 && found[0].sure == !wrong, "numbersInLine",
+                           qPrintable(n), __FILE__, __LINE__);
+            numbers.push_back(found[0]);
+        }
+        reads.push_back(std::move(numbers));
+    }
+    return reads;
+}
+
+} // namespace
+
+void TestNumbersInLine::aSureNumberHasTwoWitnesses_data() {
+    QTest::addColumn<QString>("reads");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("read clearly once") << "103 245-7" << true << QStringList{"103 245-7\tsicher"};
+    QTest::newRow("the check digit its only witness")
+        << "103 245-7?" << false
+        << QStringList{"103 245-7\tunsicher: undeutlich, vielleicht 103 245-7"};
+    QTest::newRow("read alike twice")
+        << "103 245-7?/103 245-7?" << true << QStringList{"103 245-7\tsicher"};
+    QTest::newRow("read alike after a read of nothing")
+        << "103 245-7?//103 245-7?" << true << QStringList{"103 245-7\tsicher"};
+    QTest::newRow("once unclear, then with a wrong check digit")
+        << "103 245-7?/103 245-3!" << false
+        << QStringList{"103 245-7\tunsicher: undeutlich, vielleicht 103 245-7"};
+    // "212 265-3" read as "717 265-3": 2 and 7 misread twice, the check digit still right.
+    QTest::newRow("two reads that differ")
+        << "717 265-3?/212 265-3?" << true
+        << QStringList{"717 265-3\tunsicher: widersprüchlich gelesen",
+                       "212 265-3\tunsicher: widersprüchlich gelesen"};
+    QTest::newRow("two reads that differ, both clear")
+        << "717 265-3/212 265-3" << true
+        << QStringList{"717 265-3\tunsicher: widersprüchlich gelesen",
+                       "212 265-3\tunsicher: widersprüchlich gelesen"};
+    QTest::newRow("two numbers in one row, read clearly")
+        << "103 245-7|218 001-6" << true << QStringList{"103 245-7\tsicher", "218 001-6\tsicher"};
+    QTest::newRow("two numbers in one row, confirmed")
+        << "103 245-7?|218 001-6?/103 245-7?|218 001-6?" << true
+        << QStringList{"103 245-7\tsicher", "218 001-6\tsicher"};
+    QTest::newRow("nothing sure: the first not sure")
+        << "103 245-3!/103 246-7!" << false
+        << QStringList{"103 245-3\tunsicher: Kontrollziffer falsch, vielleicht 503 245-3"};
+    QTest::newRow("nothing read") << "/" << false << QStringList{};
+}
+
+// A check digit lets one misread in ten through: a sure number needs a second witness.
+void TestNumbersInLine::aSureNumberHasTwoWitnesses() {
+    QFETCH(QString, reads);
+    QFETCH(bool, settled);
+    QFETCH(QStringList, expected);
+    const auto all = readsOf(reads);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(photo::settled(all), settled);
+    QCOMPARE(textsOf(photo::agreedNumbers(all)), expected);
+}
+
+void TestNumbersInLine::contradictingNumbersOfOnePhoto_data() {
+    QTest::addColumn<QStringList>("numbers");
+    // Each number's place on the photo, one for the numbers read in one place.
+    QTest::addColumn<QList<int>>("places");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a db number and its evn")
+        << QStringList{"212 265-3", "92 80 1212 265-3"} << QList<int>{0, 1}
+        << QStringList{"212 265-3\tsicher", "92 80 1212 265-3\tsicher"};
+    QTest::newRow("a db number and an evn of another")
+        << QStringList{"717 265-3", "92 80 1212 265-3"} << QList<int>{0, 5}
+        << QStringList{"717 265-3\tunsicher: widerspricht 92 80 1212 265-3, vielleicht 717 265-3",
+                       "92 80 1212 265-3\tunsicher: widerspricht 717 265-3, vielleicht "
+                       "92 80 1212 265-3"};
+    QTest::newRow("a db number and a foreign evn")
+        << QStringList{"103 245-7", "91 81 1116 001-9"} << QList<int>{0, 1}
+        << QStringList{"103 245-7\tunsicher: widerspricht 91 81 1116 001-9, vielleicht 103 245-7",
+                       "91 81 1116 001-9\tunsicher: widerspricht 103 245-7, vielleicht "
+                       "91 81 1116 001-9"};
+    QTest::newRow("two db numbers read in one place")
+        << QStringList{"209 221-1", "233 221-1"} << QList<int>{0, 0}
+        << QStringList{"209 221-1\tunsicher: widerspricht 233 221-1, vielleicht 209 221-1",
+                       "233 221-1\tunsicher: widerspricht 209 221-1, vielleicht 233 221-1"};
+    QTest::newRow("two plates' db numbers side by side")
+        << QStringList{"218 433-1", "218 434-9"} << QList<int>{0, 1}
+        << QStringList{"218 433-1\tsicher", "218 434-9\tsicher"};
+    QTest::newRow("one sure, one not")
+        << QStringList{"717 265-3", "92 80 1212 265-3!"} << QList<int>{0, 1}
+        << QStringList{"717 265-3\tsicher", "92 80 1212 265-3\tunsicher: undeutlich"};
+}
+
+// Two sure numbers of one photo that cannot both be right are both unsure.
+void TestNumbersInLine::contradictingNumbersOfOnePhoto() {
+    QFETCH(QStringList, numbers);
+    QFETCH(QList<int>, places);
+    QFETCH(QStringList, expected);
+    std::vector<photo::LineNumber> found;
+    for (QString n : numbers) {
+        const bool unsure = n.endsWith('!');
+        if (unsure)
+            n.chop(1);
+        found.push_back(photo::numbersInLine(lineOf(n)).at(0));
+        if (unsure) {
+            found.back().sure = false;
+            found.back().why = "undeutlich";
+        }
+    }
+    photo::unsureWhereContradicting(found, [&](std::size_t i, std::size_t j) {
+        return places[qsizetype(i)] == places[qsizetype(j)];
+    });
+    QCOMPARE(textsOf(found), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNumbersInLine)

@@ -63,6 +63,10 @@ private slots:
     void photosAsTaken();
     void twoPlatesSideBySide();
     void uprightByOrientationTag();
+    void uprightWithoutOrientationTag_data();
+    void uprightWithoutOrientationTag();
+    void neverSureWhereReadsCannotAllBeRight_data();
+    void neverSureWhereReadsCannotAllBeRight();
     void placeIsTheNumbersRow();
     void unreadableFiles_data();
     void unreadableFiles();
@@ -119,13 +123,14 @@ void TestPhotoReader::photosAsTaken_data() {
 }
 
 // Photos as people take them: a close-up or crop that the number fills, a transparent PNG, a
-// far shot of 12 megapixels (one with a number only 10 to 15 pixels tall), a side seen obliquely
+// far shot of 12 megapixels (one with a number only 10 to 15 pixels tall; one made smaller,
+// 1800 pixels wide, its number 9 pixels tall: 0102-small), a side seen obliquely
 // (2027: turned 29°, read only since its row is made even in perspective), a number beside the
 // DB logo (where a row over logo and plate once gave a wrong sure number) are read sure; with a
 // mast in front never a wrong sure number, and the number read across the mast, its hidden digit
-// the check digit's suggestion: also where the row was read whole with a blank for the mast, a
-// thin one over a digit (0131, on a blue body as light as the grey mast) or one just before the
-// first digit (0167).
+// the check digit's suggestion (or read whole, but unclearly: itself the suggestion): also where
+// the row was read whole with a blank for the mast, a thin one over a digit (0131, on a blue body
+// as light as the grey mast) or one just before the first digit (0167).
 void TestPhotoReader::photosAsTaken() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
@@ -145,7 +150,7 @@ void TestPhotoReader::photosAsTaken() {
     else
         QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")) ||
                      !reads
-                          .filter(QRegularExpression(QStringLiteral("\tunsicher: .*verdeckt, "
+                          .filter(QRegularExpression(QStringLiteral("\tunsicher: .*, "
                                                                     "vielleicht ") +
                                                      QRegularExpression::escape(number) + '$'))
                           .isEmpty(),
@@ -208,6 +213,57 @@ void TestPhotoReader::uprightByOrientationTag() {
     const QImage read = photo::PhotoReader::load(sideways);
     QCOMPARE(read.size(), upright.size());
     QCOMPARE(readsOf(m_reader.read(read)), QStringList{QStringLiteral("163 779-2\tsicher")});
+}
+
+void TestPhotoReader::uprightWithoutOrientationTag_data() {
+    QTest::addColumn<int>("angle");
+    QTest::newRow("a quarter clockwise") << 90;
+    QTest::newRow("upside down") << 180;
+    QTest::newRow("a quarter anticlockwise") << 270;
+}
+
+// A photo turned without a tag that says so (a scanner's, an editor's): its number is read, and
+// its place is where the number stands on the photo as it is.
+void TestPhotoReader::uprightWithoutOrientationTag() {
+    QFETCH(int, angle);
+    const QImage upright = photo::PhotoReader::load(fixture(QStringLiteral("0002-clear.jpg")));
+    const std::vector<photo::PhotoNumber> straight = m_reader.read(upright);
+    QCOMPARE(straight.size(), std::size_t(1));
+    const QTransform turn = QTransform().rotate(angle);
+    const QImage turned = upright.transformed(turn);
+    const std::vector<photo::PhotoNumber> numbers = m_reader.read(turned);
+    QCOMPARE(readsOf(numbers), QStringList{QStringLiteral("163 779-2\tsicher")});
+    const QRect expected =
+        QImage::trueMatrix(turn, upright.width(), upright.height()).mapRect(straight[0].place);
+    const QRect both = numbers[0].place.intersected(expected);
+    QVERIFY(turned.rect().contains(numbers[0].place));
+    QVERIFY(both.width() * both.height() > expected.width() * expected.height() / 2);
+}
+
+void TestPhotoReader::neverSureWhereReadsCannotAllBeRight_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");
+    // "212 265-3" as the recogniser misread it once, "717 265-3": its check digit is right
+    // all the same; the locomotive's EVN beside it says otherwise.
+    QTest::newRow("a db number and an evn of another locomotive")
+        << "painted-contradicting.jpg"
+        << QStringList{"717 265-3\tunsicher: widerspricht 92 80 1212 265-3, vielleicht 717 265-3",
+                       "92 80 1212 265-3\tunsicher: widerspricht 717 265-3, vielleicht "
+                       "92 80 1212 265-3"};
+    QTest::newRow("an evn of no country")
+        << "painted-nocountry.jpg"
+        << QStringList{"92 00 1228 845-1\tunsicher: unplausibel: Land 00 gibt es nicht (kein "
+                       "UIC-Ländercode)"};
+}
+
+// Numbers painted clearly, their check digits right, that cannot all be what stands on a
+// locomotive: none is sure.
+void TestPhotoReader::neverSureWhereReadsCannotAllBeRight() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    QCOMPARE(readsOf(m_reader.read(
+                 photo::PhotoReader::load(QStringLiteral(LOK_PHOTOS_DIR "/../taken/") + file))),
+             expected);
 }
 
 // The place is where the number is, for its crop: within the photo, as high as its row.
