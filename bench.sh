@@ -13,9 +13,9 @@ build_web
 "$ROOT/bench/cli.sh" "$ROOT/build/bin"
 # The web edition in Chromium: its first load, its start, a calculation, an import of a million.
 /usr/bin/python3 "$ROOT/bench/web.py" "$ROOT/build/dist/web" "$ROOT/build/bin/loknummer"
-# The photo reader: one reader on one core, then a reader on every core, then one reader's memory,
-# then loknummer foto's over 200 photos.
-taskset -c 0 "$ROOT/build/bin/bench_photo" --benchmark_filter=OneReader
+# The photo reader: one reader on one core (the set, then its held-out part), then a reader on
+# every core, then one reader's memory, then loknummer foto's over 200 photos.
+taskset -c 0 "$ROOT/build/bin/bench_photo" --benchmark_filter='OneReader|HeldOut'
 "$ROOT/build/bin/bench_photo" --benchmark_filter=EveryCore
 "$ROOT/build/bin/bench_photo" --memory
 "$ROOT/build/bin/bench_photo" --foto-memory

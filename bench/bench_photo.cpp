@@ -2,9 +2,10 @@
 // three levels; 150 close-ups and crops, far, oblique, with a mast in front, beside a logo,
 // distant each, 50 transparent PNGs): how many numbers it reads sure and how many sure ones are
 // wrong, by kind; with a mast, how often the number comes unsure with the right suggestion; the
-// time per photo with one reader (bench.sh runs this one on one core); the speed-up with a reader
-// on every core; the memory one reader takes, and the peak memory of "loknummer foto" over 200
-// photos.
+// time per photo with one reader (bench.sh runs this one on one core); the same over a held-out
+// part that no rule was tuned on, each kind at five scales, and turned photos; the speed-up with a
+// reader on every core; the memory one reader takes, and the peak memory of "loknummer foto" over
+// 200 photos.
 #include "photofiles.h"
 #include "photogenerator.h"
 #include "procstatus.h"
@@ -20,9 +21,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTransform>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -50,6 +54,20 @@ constexpr int kTotal = [] {
     return total;
 }();
 
+// The held-out part, which no rule was tuned on: photos of other indices, each kind at its
+// size and scaled down to 0.85, 0.7, 0.55 and 0.4 of it (a 12 megapixel far shot then 1600
+// pixels wide, a close-up 240), and photos turned by 90°, 180° and 270° without saying so (no
+// orientation tag, as a scanner or an editor writes them).
+constexpr int kHeldOutFirst = 5000;
+constexpr int kHeldOutCount = 20;
+constexpr std::array<double, 5> kScales{1.0, 0.85, 0.7, 0.55, 0.4};
+constexpr std::array<support::PhotoLevel, 4> kTurnedLevels{
+    support::PhotoLevel::Clear, support::PhotoLevel::Moderate, support::PhotoLevel::CloseUp,
+    support::PhotoLevel::Oblique};
+constexpr int kTurnedCount = 15;
+constexpr int kHeldOutTotal =
+    int(kKinds.size() * kScales.size() * kHeldOutCount + kTurnedLevels.size() * 3 * kTurnedCount);
+
 struct Sample {
     QString path;
     QString level;
@@ -61,6 +79,84 @@ QDir setFolder() {
                 QStringLiteral("/loknumerator/bench-photos-%1-v%2")
                     .arg(kTotal)
                     .arg(support::kPhotoGeneratorVersion));
+}
+
+QDir heldOutFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                QStringLiteral("/loknumerator/bench-photos-heldout-%1-v%2")
+                    .arg(kHeldOutTotal)
+                    .arg(support::kPhotoGeneratorVersion));
+}
+
+// A photo written once as path, JPEG at the generator's quality or PNG.
+void writeOnce(const QString &path, const QImage &image, const support::GeneratedPhoto &photo) {
+    if (QFile::exists(path))
+        return;
+    QImageWriter writer(path, photo.format);
+    if (QByteArray(photo.format) == "jpeg")
+        writer.setQuality(photo.jpegQuality);
+    if (!writer.write(image))
+        qFatal("%s: %s", qPrintable(path), qPrintable(writer.errorString()));
+}
+
+void writeTruth(const QDir &folder, const QList<Sample> &samples) {
+    QFile truth(folder.filePath(QStringLiteral("truth.tsv")));
+    if (truth.open(QIODevice::WriteOnly | QIODevice::Text))
+        for (const Sample &sample : samples)
+            truth.write(QStringLiteral("%1\t%2\t%3\n")
+                            .arg(QFileInfo(sample.path).fileName(), sample.level, sample.number)
+                            .toUtf8());
+}
+
+// The held-out part, written once into the cache folder beside the set, with its truth.tsv;
+// its kinds named "far@0.55" (scaled), "turned-clear" (turned).
+const QList<Sample> &heldOutSet() {
+    static const QList<Sample> set = [] {
+        const QDir folder = heldOutFolder();
+        QDir().mkpath(folder.path());
+        QList<Sample> samples;
+        for (const Kind &kind : kKinds) {
+            const QString name = support::levelName(kind.level);
+            for (int i = kHeldOutFirst; i < kHeldOutFirst + kHeldOutCount; ++i) {
+                std::optional<support::GeneratedPhoto> photo;
+                for (const double scale : kScales) {
+                    const QString level = QStringLiteral("%1@%2").arg(name).arg(scale, 0, 'f', 2);
+                    const QString path = folder.filePath(
+                        QStringLiteral("%1-%2.%3")
+                            .arg(i)
+                            .arg(level, kind.level == support::PhotoLevel::Transparent
+                                            ? QStringLiteral("png")
+                                            : QStringLiteral("jpg")));
+                    if (!photo)
+                        photo = support::generatePhoto(i, kind.level);
+                    if (!QFile::exists(path))
+                        writeOnce(path,
+                                  scale == 1.0 ? photo->image
+                                               : photo->image.scaledToWidth(
+                                                     int(std::lround(photo->image.width() * scale)),
+                                                     Qt::SmoothTransformation),
+                                  *photo);
+                    samples.append({path, level, photo->number});
+                }
+            }
+        }
+        for (const support::PhotoLevel kind : kTurnedLevels) {
+            const QString name = QStringLiteral("turned-") + support::levelName(kind);
+            for (int i = kHeldOutFirst + 100; i < kHeldOutFirst + 100 + kTurnedCount; ++i) {
+                const support::GeneratedPhoto photo = support::generatePhoto(i, kind);
+                for (const int angle : {90, 180, 270}) {
+                    const QString path =
+                        folder.filePath(QStringLiteral("%1-%2-%3.jpg").arg(i).arg(name).arg(angle));
+                    if (!QFile::exists(path))
+                        writeOnce(path, photo.image.transformed(QTransform().rotate(angle)), photo);
+                    samples.append({path, name, photo.number});
+                }
+            }
+        }
+        writeTruth(folder, samples);
+        return samples;
+    }();
+    return set;
 }
 
 // The set, written once into the cache folder and reused, with its truth.tsv (file, kind,
@@ -79,22 +175,11 @@ const QList<Sample> &photoSet() {
                 const QString path =
                     folder.filePath(QStringLiteral("%1-%2.%3").arg(i).arg(name, suffix));
                 const support::GeneratedPhoto photo = support::generatePhoto(i, kind.level);
-                if (!QFile::exists(path)) {
-                    QImageWriter writer(path, photo.format);
-                    if (suffix == QLatin1String("jpg"))
-                        writer.setQuality(photo.jpegQuality);
-                    if (!writer.write(photo.image))
-                        qFatal("%s: %s", qPrintable(path), qPrintable(writer.errorString()));
-                }
+                writeOnce(path, photo.image, photo);
                 samples.append({path, name, photo.number});
             }
         }
-        QFile truth(folder.filePath(QStringLiteral("truth.tsv")));
-        if (truth.open(QIODevice::WriteOnly | QIODevice::Text))
-            for (const Sample &sample : samples)
-                truth.write(QStringLiteral("%1\t%2\t%3\n")
-                                .arg(QFileInfo(sample.path).fileName(), sample.level, sample.number)
-                                .toUtf8());
+        writeTruth(folder, samples);
         return samples;
     }();
     return set;
@@ -137,19 +222,21 @@ void report(benchmark::State &state, const QMap<QString, Tally> &tallies) {
     int photos = 0, wrongSure = 0;
     for (auto it = tallies.begin(); it != tallies.end(); ++it) {
         state.counters[("sure_" + it.key() + "_%").toStdString()] = 100.0 * it->found / it->photos;
+        // With a mast in front, the right suggestion counts too.
+        if (it.key().startsWith(QLatin1String("mast")))
+            state.counters[("sure_or_suggested_" + it.key() + "_%").toStdString()] =
+                100.0 * (it->found + it->suggested) / it->photos;
+        if (it->wrongSure)
+            state.counters[("wrong_sure_" + it.key()).toStdString()] = it->wrongSure;
         photos += it->photos;
         wrongSure += it->wrongSure;
     }
-    const Tally mast = tallies.value(QStringLiteral("mast"));
-    state.counters["mast_sure_or_suggested_%"] =
-        100.0 * (mast.found + mast.suggested) / mast.photos;
     state.counters["wrong_sure"] = wrongSure;
     state.counters["photos"] = photos;
 }
 
-// One reader, one photo after another: the time per photo, and what was read.
-void BM_OneReader(benchmark::State &state) {
-    const QList<Sample> &set = photoSet();
+// One reader over samples, one photo after another: the time per photo, and what was read.
+void readOneByOne(benchmark::State &state, const QList<Sample> &set) {
     photo::PhotoReader reader;
     QMap<QString, Tally> tallies;
     for (auto _ : state) {
@@ -162,7 +249,18 @@ void BM_OneReader(benchmark::State &state) {
         benchmark::Counter(double(set.size()), benchmark::Counter::kIsIterationInvariantRate |
                                                    benchmark::Counter::kInvert);
 }
+
+// The set.
+void BM_OneReader(benchmark::State &state) {
+    readOneByOne(state, photoSet());
+}
 BENCHMARK(BM_OneReader)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The held-out part, by kind and scale.
+void BM_HeldOut(benchmark::State &state) {
+    readOneByOne(state, heldOutSet());
+}
+BENCHMARK(BM_HeldOut)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 // A reader on every core, as loknummer foto reads a folder.
 void BM_EveryCore(benchmark::State &state) {
@@ -245,10 +343,12 @@ int main(int argc, char **argv) {
         memoryPerReader();
         return 0;
     }
-    // The set's folder, then each photo's name, level and number (for winephotos.sh).
-    if (QCoreApplication::arguments().contains(QStringLiteral("--set"))) {
-        std::printf("%s\n", qPrintable(setFolder().path()));
-        for (const Sample &sample : photoSet())
+    // The set's folder, then each photo's name, level and number (for winephotos.sh); with
+    // --held-out-set, the held-out part's.
+    const bool heldOut = QCoreApplication::arguments().contains(QStringLiteral("--held-out-set"));
+    if (heldOut || QCoreApplication::arguments().contains(QStringLiteral("--set"))) {
+        std::printf("%s\n", qPrintable((heldOut ? heldOutFolder() : setFolder()).path()));
+        for (const Sample &sample : heldOut ? heldOutSet() : photoSet())
             std::printf("%s\t%s\t%s\n", qPrintable(QFileInfo(sample.path).fileName()),
                         qPrintable(sample.level), qPrintable(sample.number));
         return 0;
