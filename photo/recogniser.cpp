@@ -854,6 +854,11 @@ private:
     // The passes at the working size and, where they read nothing sure, for a close-up.
     void readNear(const QImage &photo, std::vector<PhotoNumber> &found,
                   const std::atomic_bool *stop);
+    // The passes at the working size on the photo turned by 90°, 270° and 180°, for a photo
+    // turned without an orientation tag: the first turn that reads a sure number gives found,
+    // each number's place turned back.
+    void readTurned(const QImage &photo, std::vector<PhotoNumber> &found,
+                    const std::atomic_bool *stop);
     // The passes for characters too small at the working size.
     void readFar(const QImage &photo, std::vector<PhotoNumber> &found,
                  const std::atomic_bool *stop);
@@ -951,28 +956,15 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         return found;
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
     readNear(photo, found, stop);
-    // Turned by a quarter or a half where the photo says nothing of how it was held: where no row
-    // of characters held a number's shape upright, the turned photo's rows are read, each
-    // number's place turned back.
-    if (found.empty()) {
-        for (const int angle : {90, 270, 180}) {
-            if (stop && stop->load())
-                break;
-            const QTransform turn = QTransform().rotate(angle);
-            std::vector<PhotoNumber> turned;
-            readNear(photo.transformed(turn), turned, stop);
-            const QTransform back =
-                QImage::trueMatrix(turn, photo.width(), photo.height()).inverted();
-            for (PhotoNumber &n : turned)
-                n.place = back.mapRect(n.place);
-            if (std::any_of(turned.begin(), turned.end(), sure)) {
-                found = std::move(turned);
-                break;
-            }
-        }
-    }
+    // A large photo whose numbers were too small at the working size is most likely a far shot;
+    // a smaller one, where no row had a number's shape, most likely turned.
+    const bool large = std::max(photo.width(), photo.height()) >= kFarSize;
+    if (!large && found.empty())
+        readTurned(photo, found, stop);
     if (std::none_of(found.begin(), found.end(), sure))
         readFar(photo, found, stop);
+    if (large && found.empty())
+        readTurned(photo, found, stop);
     // Two sure numbers that cannot both stand on the photo: one of them, or both, misread.
     std::vector<LineNumber> reads;
     for (const PhotoNumber &n : found)
@@ -990,6 +982,25 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     for (std::size_t i = 0; i < found.size(); ++i)
         found[i].read = reads[i];
     return found;
+}
+
+void TesseractRecogniser::readTurned(const QImage &photo, std::vector<PhotoNumber> &found,
+                                     const std::atomic_bool *stop) {
+    const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
+    for (const int angle : {90, 270, 180}) {
+        if (stop && stop->load())
+            break;
+        const QTransform turn = QTransform().rotate(angle);
+        std::vector<PhotoNumber> turned;
+        readNear(photo.transformed(turn), turned, stop);
+        const QTransform back = QImage::trueMatrix(turn, photo.width(), photo.height()).inverted();
+        for (PhotoNumber &n : turned)
+            n.place = back.mapRect(n.place);
+        if (std::any_of(turned.begin(), turned.end(), sure)) {
+            found = std::move(turned);
+            return;
+        }
+    }
 }
 
 void TesseractRecogniser::readNear(const QImage &photo, std::vector<PhotoNumber> &found,
@@ -1024,7 +1035,9 @@ void TesseractRecogniser::readFar(const QImage &photo, std::vector<PhotoNumber> 
     // only by the gap it leaves).
     if (longSide >= kFarSize)
         readRows(grey, scale, grey.rows / 6, found, stop);
-    if (std::none_of(found.begin(), found.end(), sure) &&
+    // At the working size, only where no row had a number's shape: a row read there unsure (a
+    // mast in front) is no far shot's.
+    if (std::none_of(found.begin(), found.end(), sure) && (longSide >= kFarSize || found.empty()) &&
         std::min(grey.cols, grey.rows) >= kNarrowest) {
         const Edges none;
         readRowsOf(grey, scale, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop, &none);
