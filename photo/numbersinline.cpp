@@ -219,7 +219,7 @@ std::vector<LineNumber> agreedNumbers(const std::vector<std::vector<LineNumber>>
         else if (witnessed(c))
             out.push_back({c.number, true, {}, {}, c.confidence});
         else
-            out.push_back({c.number, false, "undeutlich", c.number, c.confidence});
+            out.push_back({c.number, false, kUnclear, c.number, c.confidence});
     }
     if (!out.empty())
         return out;

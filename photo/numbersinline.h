@@ -55,6 +55,7 @@ std::vector<LineNumber> numbersInLine(const LineRead &line);
 // suggestion); two numbers sure in reads of one row that differ are both "widersprüchlich
 // gelesen". Of the numbers not sure, the first. Each number once.
 std::vector<LineNumber> agreedNumbers(const std::vector<std::vector<LineNumber>> &reads);
+inline constexpr char kUnclear[] = "undeutlich";
 
 // Whether a row's reads so far (as for agreedNumbers) settle it: a sure number among them, and
 // none that a further read could still confirm or contradict.

@@ -182,6 +182,10 @@ public:
     std::vector<PhotoNumber> read(const QImage &photo, const std::atomic_bool *stop) override;
 
 private:
+    // The passes over the photo read so far, and the numbers they read unclearly, each with the
+    // pass that read it.
+    int m_passes = 0;
+    std::vector<std::pair<number::Number, int>> m_unclear;
     // The passes at the working size and, where they read nothing sure, for a close-up.
     void readNear(const QImage &photo, std::vector<PhotoNumber> &found,
                   const std::atomic_bool *stop);
@@ -285,6 +289,7 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     std::vector<PhotoNumber> found;
     if (photo.isNull())
         return found;
+    m_unclear.clear();
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
     readNear(photo, found, stop);
     // A large photo whose numbers were too small at the working size is most likely a far shot;
@@ -470,9 +475,26 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
 void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
                                      std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
                                      const Edges *edges) {
+    const int pass = ++m_passes;
     const auto add = [&](const Row &row, const std::vector<LineNumber> &reads) {
-        for (const LineNumber &read : reads)
+        for (LineNumber read : reads) {
+            // A number read unclearly in another pass too (at another size, its glyphs found
+            // otherwise): two witnesses.
+            if (read.why == kUnclear) {
+                const bool before =
+                    std::any_of(m_unclear.begin(), m_unclear.end(), [&](const auto &u) {
+                        return u.first == read.number && u.second != pass;
+                    });
+                if (before) {
+                    read.sure = true;
+                    read.why.clear();
+                    read.suggestion.reset();
+                } else {
+                    m_unclear.emplace_back(read.number, pass);
+                }
+            }
             addRead(found, placeOf(row, scale), read);
+        }
     };
     std::vector<Row> acrossGaps;
     std::vector<Unread> unread;
