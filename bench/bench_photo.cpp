@@ -56,8 +56,8 @@ constexpr int kTotal = [] {
 
 // The held-out part, which no rule was tuned on: photos of other indices, each kind at its
 // size and scaled down to 0.85, 0.7, 0.55 and 0.4 of it (a 12 megapixel far shot then 1600
-// pixels wide, a close-up 240), and photos turned by 90°, 180° and 270° without saying so (no
-// orientation tag, as a scanner or an editor writes them).
+// pixels wide, a close-up 240), photos turned by 90°, 180° and 270° without saying so (no
+// orientation tag, as a scanner or an editor writes them), and sides seen at 30° to 45°.
 constexpr int kHeldOutFirst = 5000;
 constexpr int kHeldOutCount = 20;
 constexpr std::array<double, 5> kScales{1.0, 0.85, 0.7, 0.55, 0.4};
@@ -65,8 +65,10 @@ constexpr std::array<support::PhotoLevel, 4> kTurnedLevels{
     support::PhotoLevel::Clear, support::PhotoLevel::Moderate, support::PhotoLevel::CloseUp,
     support::PhotoLevel::Oblique};
 constexpr int kTurnedCount = 15;
-constexpr int kHeldOutTotal =
-    int(kKinds.size() * kScales.size() * kHeldOutCount + kTurnedLevels.size() * 3 * kTurnedCount);
+// And sides turned further away than any of the set's, 30° to 45°.
+constexpr int kSteepCount = 40;
+constexpr int kHeldOutTotal = int(kKinds.size() * kScales.size() * kHeldOutCount +
+                                  kTurnedLevels.size() * 3 * kTurnedCount + kSteepCount);
 
 struct Sample {
     QString path;
@@ -152,6 +154,13 @@ const QList<Sample> &heldOutSet() {
                     samples.append({path, name, photo.number});
                 }
             }
+        }
+        for (int i = kHeldOutFirst; i < kHeldOutFirst + kSteepCount; ++i) {
+            const support::GeneratedPhoto photo =
+                support::generatePhoto(i, support::PhotoLevel::Steep);
+            const QString path = folder.filePath(QStringLiteral("%1-steep.jpg").arg(i));
+            writeOnce(path, photo.image, photo);
+            samples.append({path, QStringLiteral("steep"), photo.number});
         }
         writeTruth(folder, samples);
         return samples;

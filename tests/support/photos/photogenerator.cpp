@@ -62,6 +62,7 @@ Conditions conditionsOf(PhotoLevel level) {
         return {0.0033, 0.005, 3, 0.03, 0.3, 0.8, 3, 85, false};
     case PhotoLevel::Oblique:
     case PhotoLevel::Mast:
+    case PhotoLevel::Steep:
         return {0.04, 0.08, 3, 0.03, 0.4, 0.9, 4, 80, false};
     }
     return {0.02, 0.04, 8, 0.15, 1.1, 1.6, 10, 50, true};
@@ -259,9 +260,11 @@ QString levelName(PhotoLevel level) {
     case PhotoLevel::Logo:
         return QStringLiteral("logo");
     case PhotoLevel::Distant:
+        return QStringLiteral("distant");
+    case PhotoLevel::Steep:
         break;
     }
-    return QStringLiteral("distant");
+    return QStringLiteral("steep");
 }
 
 namespace {
@@ -309,9 +312,12 @@ GeneratedPhoto generateTaken(int index, PhotoLevel level) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.translate(size.width() / 2.0, size.height() / 2.0);
-        if (level == PhotoLevel::Oblique || level == PhotoLevel::Mast) {
+        if (level == PhotoLevel::Oblique || level == PhotoLevel::Mast ||
+            level == PhotoLevel::Steep) {
             // The side turned away from the camera, the near end larger.
-            const double turn = dice.between(15, 30) * (dice.below(2) == 0 ? 1 : -1);
+            const double turn =
+                (level == PhotoLevel::Steep ? dice.between(30, 45) : dice.between(15, 30)) *
+                (dice.below(2) == 0 ? 1 : -1);
             QTransform perspective;
             perspective.rotate(turn, Qt::YAxis);
             p.setTransform(perspective, true);

@@ -17,7 +17,8 @@ constexpr int kPhotoGeneratorVersion = 3;
 // Transparent, dark digits on a transparent PNG; Far, 12 megapixels with the number 18 to 36
 // pixels tall; Oblique, the side turned 15° to 30° away (in perspective); Mast, oblique with a
 // mast in front of one of the number's digits; Logo, the number's plate beside a DB logo;
-// Distant, 12 megapixels with the number 10 to 15 pixels tall.
+// Distant, 12 megapixels with the number 10 to 15 pixels tall; Steep, the side turned 30° to 45°
+// away, its far end's digits about 0.6 of the near end's height.
 enum class PhotoLevel {
     Clear,
     Moderate,
@@ -28,7 +29,8 @@ enum class PhotoLevel {
     Oblique,
     Mast,
     Logo,
-    Distant
+    Distant,
+    Steep
 };
 QString levelName(PhotoLevel level);
 
