@@ -186,14 +186,17 @@ private:
     // pass that read it.
     int m_passes = 0;
     std::vector<std::pair<number::Number, int>> m_unclear;
-    // The passes at the working size and, where they read nothing sure, for a close-up.
-    void readNear(const QImage &photo, std::vector<PhotoNumber> &found,
-                  const std::atomic_bool *stop);
-    // The passes at the working size on the photo turned by 90°, 270° and 180°, for a photo
-    // turned without an orientation tag: the first turn that reads a sure number gives found,
-    // each number's place turned back.
-    void readTurned(const QImage &photo, std::vector<PhotoNumber> &found,
-                    const std::atomic_bool *stop);
+    // The passes at the working size (grey: the photo at that size, scale: its pixels to one of
+    // the photo's) and, where they read nothing sure, for a close-up; with colour (the photo in
+    // colour at grey's size), also of the rows that run on behind a mast.
+    void readNear(const cv::Mat &grey, double scale, const cv::Mat &colour,
+                  std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
+    // The passes at the working size on the photo turned by 90°, 270° and 180° (grey and scale
+    // as for readNear, upright), for a photo turned without an orientation tag: the first turn
+    // that reads a sure number gives found, each number's place turned back. Masts are not
+    // looked for there.
+    void readTurned(const QImage &photo, const cv::Mat &grey, double scale,
+                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
     // The passes for characters too small at the working size.
     void readFar(const QImage &photo, std::vector<PhotoNumber> &found,
                  const std::atomic_bool *stop);
@@ -291,16 +294,18 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         return found;
     m_unclear.clear();
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
-    readNear(photo, found, stop);
+    const cv::Mat grey = greyOf(photo, kWorkingSize);
+    const double scale = double(grey.cols) / photo.width();
+    readNear(grey, scale, colourOf(photo, kWorkingSize), found, stop);
     // A large photo whose numbers were too small at the working size is most likely a far shot;
     // a smaller one, where no row had a number's shape, most likely turned.
     const bool large = std::max(photo.width(), photo.height()) >= kFarSize;
     if (!large && found.empty())
-        readTurned(photo, found, stop);
+        readTurned(photo, grey, scale, found, stop);
     if (std::none_of(found.begin(), found.end(), sure))
         readFar(photo, found, stop);
     if (large && found.empty())
-        readTurned(photo, found, stop);
+        readTurned(photo, grey, scale, found, stop);
     // Two sure numbers that cannot both stand on the photo: one of them, or both, misread.
     std::vector<LineNumber> reads;
     for (const PhotoNumber &n : found)
@@ -320,39 +325,44 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     return found;
 }
 
-void TesseractRecogniser::readTurned(const QImage &photo, std::vector<PhotoNumber> &found,
+void TesseractRecogniser::readTurned(const QImage &photo, const cv::Mat &grey, double scale,
+                                     std::vector<PhotoNumber> &found,
                                      const std::atomic_bool *stop) {
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
     for (const int angle : {90, 270, 180}) {
         if (stop && stop->load())
             break;
-        const QTransform turn = QTransform().rotate(angle);
-        std::vector<PhotoNumber> turned;
-        readNear(photo.transformed(turn), turned, stop);
-        const QTransform back = QImage::trueMatrix(turn, photo.width(), photo.height()).inverted();
-        for (PhotoNumber &n : turned)
+        cv::Mat turned;
+        cv::rotate(grey, turned,
+                   angle == 90    ? cv::ROTATE_90_CLOCKWISE
+                   : angle == 270 ? cv::ROTATE_90_COUNTERCLOCKWISE
+                                  : cv::ROTATE_180);
+        std::vector<PhotoNumber> numbers;
+        readNear(turned, scale, {}, numbers, stop);
+        const QTransform back =
+            QImage::trueMatrix(QTransform().rotate(angle), photo.width(), photo.height())
+                .inverted();
+        for (PhotoNumber &n : numbers)
             n.place = back.mapRect(n.place);
-        if (std::any_of(turned.begin(), turned.end(), sure)) {
-            found = std::move(turned);
+        if (std::any_of(numbers.begin(), numbers.end(), sure)) {
+            found = std::move(numbers);
             return;
         }
     }
 }
 
-void TesseractRecogniser::readNear(const QImage &photo, std::vector<PhotoNumber> &found,
-                                   const std::atomic_bool *stop) {
+void TesseractRecogniser::readNear(const cv::Mat &grey, double scale, const cv::Mat &colour,
+                                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop) {
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
-    const cv::Mat grey = greyOf(photo, kWorkingSize);
     // A sixth of the photo's height: taller regions are the body's doors and windows.
-    readRows(grey, double(grey.cols) / photo.width(), grey.rows / 6, found, stop, true,
-             colourOf(photo, kWorkingSize));
+    readRows(grey, scale, grey.rows / 6, found, stop, !colour.empty(), colour);
     if (std::none_of(found.begin(), found.end(), sure)) {
         // A close-up or a crop: its characters may be as tall as the photo.
         const double smaller = kCloseUpSize / std::max(grey.cols, grey.rows);
         cv::Mat small;
         cv::resize(grey, small, cv::Size(), smaller, smaller, cv::INTER_AREA);
         // Too coarse to read a number across a mast.
-        readRows(small, double(small.cols) / photo.width(), small.rows, found, stop, false);
+        readRows(small, scale * smaller, small.rows, found, stop, false);
     }
 }
 
