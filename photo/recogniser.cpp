@@ -13,10 +13,12 @@
 
 #include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <span>
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -44,6 +46,10 @@ constexpr double kFarSize = 1.25 * kWorkingSize;
 // There its glyphs are found on their ink, down to this height (pixels): a number 10 pixels
 // tall on a 12 megapixel photo is 8 as decoded, and blur makes some of its digits 7.
 constexpr int kFarShortest = 7;
+
+// A row this many times as long as it is high is a long one, a word's or a number's: a photo
+// turned by a quarter has none, its characters standing one above the other.
+constexpr double kLongRow = 5;
 
 // At a pass's size, a photo narrower than this (a strip of one, a few pixels across there) holds
 // no row of characters, and its filters would not fit it.
@@ -186,16 +192,20 @@ private:
     // pass that read it.
     int m_passes = 0;
     std::vector<std::pair<number::Number, int>> m_unclear;
+    // The rows found by the last pass that are long ones, of a word's or a number's length.
+    int m_longRows = 0;
     // The passes at the working size (grey: the photo at that size, scale: its pixels to one of
     // the photo's) and, where they read nothing sure, for a close-up; with colour (the photo in
-    // colour at grey's size), also of the rows that run on behind a mast.
-    void readNear(const cv::Mat &grey, double scale, const cv::Mat &colour,
+    // colour at grey's size), also of the rows that run on behind a mast. Whether the first
+    // found long rows of characters.
+    bool readNear(const cv::Mat &grey, double scale, const cv::Mat &colour,
                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
     // The passes at the working size on the photo turned by 90°, 270° and 180° (grey and scale
     // as for readNear, upright), for a photo turned without an orientation tag: the first turn
     // that reads a sure number gives found, each number's place turned back. Masts are not
-    // looked for there.
-    void readTurned(const QImage &photo, const cv::Mat &grey, double scale,
+    // looked for there. Where the photo upright has long rows of characters (rowsUpright), it
+    // is turned by 180° alone: text turned by a quarter makes none.
+    void readTurned(const QImage &photo, const cv::Mat &grey, double scale, bool rowsUpright,
                     std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
     // The passes for characters too small at the working size.
     void readFar(const QImage &photo, std::vector<PhotoNumber> &found,
@@ -296,16 +306,16 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
     const cv::Mat grey = greyOf(photo, kWorkingSize);
     const double scale = double(grey.cols) / photo.width();
-    readNear(grey, scale, colourOf(photo, kWorkingSize), found, stop);
+    const bool rowsUpright = readNear(grey, scale, colourOf(photo, kWorkingSize), found, stop);
     // A large photo whose numbers were too small at the working size is most likely a far shot;
     // a smaller one, where no row had a number's shape, most likely turned.
     const bool large = std::max(photo.width(), photo.height()) >= kFarSize;
     if (!large && found.empty())
-        readTurned(photo, grey, scale, found, stop);
+        readTurned(photo, grey, scale, rowsUpright, found, stop);
     if (std::none_of(found.begin(), found.end(), sure))
         readFar(photo, found, stop);
     if (large && found.empty())
-        readTurned(photo, grey, scale, found, stop);
+        readTurned(photo, grey, scale, rowsUpright, found, stop);
     // Two sure numbers that cannot both stand on the photo: one of them, or both, misread.
     std::vector<LineNumber> reads;
     for (const PhotoNumber &n : found)
@@ -326,10 +336,11 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
 }
 
 void TesseractRecogniser::readTurned(const QImage &photo, const cv::Mat &grey, double scale,
-                                     std::vector<PhotoNumber> &found,
+                                     bool rowsUpright, std::vector<PhotoNumber> &found,
                                      const std::atomic_bool *stop) {
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
-    for (const int angle : {90, 270, 180}) {
+    static constexpr std::array<int, 3> kTurns{90, 270, 180};
+    for (const int angle : rowsUpright ? std::span(kTurns).last(1) : std::span(kTurns)) {
         if (stop && stop->load())
             break;
         cv::Mat turned;
@@ -351,11 +362,13 @@ void TesseractRecogniser::readTurned(const QImage &photo, const cv::Mat &grey, d
     }
 }
 
-void TesseractRecogniser::readNear(const cv::Mat &grey, double scale, const cv::Mat &colour,
+bool TesseractRecogniser::readNear(const cv::Mat &grey, double scale, const cv::Mat &colour,
                                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop) {
     const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
     // A sixth of the photo's height: taller regions are the body's doors and windows.
+    m_longRows = 0;
     readRows(grey, scale, grey.rows / 6, found, stop, !colour.empty(), colour);
+    const bool longRows = m_longRows > 0;
     if (std::none_of(found.begin(), found.end(), sure)) {
         // A close-up or a crop: its characters may be as tall as the photo.
         const double smaller = kCloseUpSize / std::max(grey.cols, grey.rows);
@@ -364,6 +377,7 @@ void TesseractRecogniser::readNear(const cv::Mat &grey, double scale, const cv::
         // Too coarse to read a number across a mast.
         readRows(small, scale * smaller, small.rows, found, stop, false);
     }
+    return longRows;
 }
 
 void TesseractRecogniser::readFar(const QImage &photo, std::vector<PhotoNumber> &found,
@@ -508,8 +522,12 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
     };
     std::vector<Row> acrossGaps;
     std::vector<Unread> unread;
-    for (const Row &row : rowsOf(std::move(glyphs), edges ? &acrossGaps : nullptr,
-                                 edges ? edges->outlines : cv::Mat())) {
+    const std::vector<Row> rows = rowsOf(std::move(glyphs), edges ? &acrossGaps : nullptr,
+                                         edges ? edges->outlines : cv::Mat());
+    m_longRows = int(std::count_if(rows.begin(), rows.end(), [](const Row &row) {
+        return row.length > kLongRow * row.height;
+    }));
+    for (const Row &row : rows) {
         if (stop && stop->load())
             break;
         // Where a row split in parts holds a number not sure whole, its parts are read too:
