@@ -175,6 +175,9 @@ struct Candidate {
     number::Number number;
     float confidence = 0;           // the most certain of its reads
     std::vector<std::size_t> reads; // the reads it was sure in
+    // Whether another read of the row gave other digits in its place: a number of its kind, its
+    // check digit right or not, in a read without this one.
+    bool disputed = false;
 };
 
 std::vector<Candidate> candidatesOf(const std::vector<std::vector<LineNumber>> &reads) {
@@ -186,23 +189,38 @@ std::vector<Candidate> candidatesOf(const std::vector<std::vector<LineNumber>> &
             auto known = std::find_if(candidates.begin(), candidates.end(),
                                       [&](const Candidate &c) { return c.number == n.number; });
             if (known == candidates.end())
-                known = candidates.insert(candidates.end(), Candidate{n.number, n.confidence, {}});
+                known = candidates.insert(candidates.end(),
+                                          Candidate{n.number, n.confidence, {}, false});
             known->confidence = std::max(known->confidence, n.confidence);
             if (known->reads.empty() || known->reads.back() != r)
                 known->reads.push_back(r);
         }
+    for (Candidate &c : candidates)
+        for (std::size_t r = 0; r < reads.size(); ++r) {
+            const auto isIt = [&](const LineNumber &n) { return n.number == c.number; };
+            const auto other = [&](const LineNumber &n) {
+                return n.number.index() == c.number.index() && n.number != c.number;
+            };
+            if (std::none_of(reads[r].begin(), reads[r].end(), isIt) &&
+                std::any_of(reads[r].begin(), reads[r].end(), other))
+                c.disputed = true;
+        }
     return candidates;
 }
 
+// Read alike twice; or clearly, where no other read of the row gave other digits.
 bool witnessed(const Candidate &c) {
-    return c.reads.size() >= 2 || c.confidence >= kClearRead;
+    return c.reads.size() >= 2 || (c.confidence >= kClearRead && !c.disputed);
 }
 
 // Whether another number stands for this one: sure in other reads of the row, never in one read
-// beside it.
+// beside it, and of another locomotive (a DB number and its EVN are one).
 bool contradicted(const Candidate &c, const std::vector<Candidate> &candidates) {
+    const std::optional<number::DbNumber> db = number::dbNumberOf(c.number);
     return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate &other) {
-        return &other != &c && std::none_of(c.reads.begin(), c.reads.end(), [&](std::size_t r) {
+        if (&other == &c || (db && number::dbNumberOf(other.number) == db))
+            return false;
+        return std::none_of(c.reads.begin(), c.reads.end(), [&](std::size_t r) {
             return std::find(other.reads.begin(), other.reads.end(), r) != other.reads.end();
         });
     });

@@ -51,7 +51,8 @@ std::vector<LineNumber> numbersInLine(const LineRead &line);
 // The numbers of one row read in several ways (as it is, thresholded, its light evened out),
 // each read's numbers in turn. A check digit lets one random misread in ten through: a number
 // sure in a read stays sure with a second witness, each of its digits read as clearly as
-// kClearRead, or another read of the same number. Without one it is "undeutlich" (itself the
+// kClearRead (where no other read of the row gave other digits in its place, its check digit
+// right or not), or another read of the same number. Without one it is "undeutlich" (itself the
 // suggestion); two numbers sure in reads of one row that differ are both "widersprüchlich
 // gelesen". Of the numbers not sure, the first. Each number once.
 std::vector<LineNumber> agreedNumbers(const std::vector<std::vector<LineNumber>> &reads);

@@ -258,7 +258,7 @@ std::vector<std::vector<photo::LineNumber>> readsOf(const QString &text) {
                 n.chop(1);
             photo::LineRead line = lineOf(n);
             if (unclear)
-                line.confidence[2] = photo::kClearRead - 1;
+                line.confidence[0] = photo::kClearRead - 1;
             std::vector<photo::LineNumber> found = photo::numbersInLine(line);
             QTest::qVerify(found.size() == 1 && found[0].sure == !wrong, "numbersInLine",
                            qPrintable(n), __FILE__, __LINE__);
@@ -283,6 +283,17 @@ void TestNumbersInLine::aSureNumberHasTwoWitnesses_data() {
         << "103 245-7?/103 245-7?" << true << QStringList{"103 245-7\tsicher"};
     QTest::newRow("read alike after a read of nothing")
         << "103 245-7?//103 245-7?" << true << QStringList{"103 245-7\tsicher"};
+    // Seen on a far shot 663 pixels wide: "91 80 6152 465-1" read as "91 89 6152 464-1", then
+    // clearly as "92 90 6152 463-3", its check digit right.
+    QTest::newRow("clear, but another read gave other digits")
+        << "91 89 6152 464-1!/92 90 6152 463-3" << false
+        << QStringList{"92 90 6152 463-3\tunsicher: undeutlich, vielleicht 92 90 6152 463-3"};
+    QTest::newRow("clear, another read gave other digits, a third agrees")
+        << "103 246-7!/103 245-7/103 245-7" << true << QStringList{"103 245-7\tsicher"};
+    QTest::newRow("an unclear evn, then its db number clearly")
+        << "91 80 6103 245-7?/103 245-7" << false
+        << QStringList{"91 80 6103 245-7\tunsicher: undeutlich, vielleicht 91 80 6103 245-7",
+                       "103 245-7\tsicher"};
     QTest::newRow("once unclear, then with a wrong check digit")
         << "103 245-7?/103 245-3!" << false
         << QStringList{"103 245-7\tunsicher: undeutlich, vielleicht 103 245-7"};

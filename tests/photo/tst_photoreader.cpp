@@ -124,13 +124,15 @@ void TestPhotoReader::photosAsTaken_data() {
 
 // Photos as people take them: a close-up or crop that the number fills, a transparent PNG, a
 // far shot of 12 megapixels (one with a number only 10 to 15 pixels tall; one made smaller,
-// 1800 pixels wide, its number 9 pixels tall: 0102-small), a side seen obliquely
-// (2027: turned 29°, read only since its row is made even in perspective), a number beside the
-// DB logo (where a row over logo and plate once gave a wrong sure number) are read sure; with a
-// mast in front never a wrong sure number, and the number read across the mast, its hidden digit
-// the check digit's suggestion (or read whole, but unclearly: itself the suggestion): also where
-// the row was read whole with a blank for the mast, a thin one over a digit (0131, on a blue body
-// as light as the grey mast) or one just before the first digit (0167).
+// 1800 pixels wide, its number 9 pixels tall: 0102-small), a side seen obliquely (2027: turned
+// 29°, read only since its row is made even in perspective), a number beside the DB logo (where
+// a row over logo and plate once gave a wrong sure number) are read sure; a far shot made 663
+// pixels wide (5001-tiny), whose EVN was once read clearly with three digits wrong and its check
+// digit right, never with a wrong sure number; with a mast in front never a wrong sure number,
+// and the number read across the mast, its hidden digit the check digit's suggestion (or read
+// whole, but unclearly: itself the suggestion): also where the row was read whole with a blank
+// for the mast, a thin one over a digit (0131, on a blue body as light as the grey mast) or one
+// just before the first digit (0167).
 void TestPhotoReader::photosAsTaken() {
     QFETCH(QString, file);
     QFETCH(QString, kind);
@@ -141,6 +143,9 @@ void TestPhotoReader::photosAsTaken() {
         QVERIFY2(!read.endsWith(QLatin1String("\tsicher")) ||
                      read == number + QStringLiteral("\tsicher"),
                  qPrintable(read));
+    if (kind == QLatin1String("tiny"))
+        // Digits of 3 pixels: never a wrong sure number, whatever else.
+        return;
     if (kind == QLatin1String("logo"))
         // Nor is a row over logo and plate read as a number at all, not even unsure.
         QCOMPARE(reads, QStringList{number + QStringLiteral("\tsicher")});
