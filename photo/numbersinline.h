@@ -34,9 +34,11 @@ struct LineNumber {
 };
 
 // A read whose every digit the recogniser was this certain of (0 to 100) needs no second read
-// to be sure. Of the right reads of the benchmark's photos about one in twenty is less certain
-// (a digit blurred, cut by the plate's edge), and a second read of it agrees nearly always: the
-// bound costs a second read there, and no sure number.
+// to be sure, unless another read of its row gave other digits (agreedNumbers): on a far shot
+// 663 pixels wide three wrong digits came at 93. Of the right reads of the benchmark's photos
+// about one in twenty is less certain (a digit blurred, cut by the plate's edge), and a second
+// read of it agrees nearly always: the bound costs a second read there, and almost no sure
+// number.
 inline constexpr float kClearRead = 90;
 
 // Only text of a number's own shape counts, its check digit after a "-" ("103 245-7",
