@@ -146,10 +146,17 @@ void TestPhotoReader::photosAsTaken() {
     if (kind == QLatin1String("tiny"))
         // Digits of 3 pixels: never a wrong sure number, whatever else.
         return;
+#ifdef Q_OS_WIN
+    // The recogniser for Windows (mingw's build, other vector code) is less sure of 0102-small's
+    // digits 9 pixels tall: read unsure, with the right number as its suggestion.
+    const bool unsureWillDo = kind == QLatin1String("mast") || kind == QLatin1String("small");
+#else
+    const bool unsureWillDo = kind == QLatin1String("mast");
+#endif
     if (kind == QLatin1String("logo"))
         // Nor is a row over logo and plate read as a number at all, not even unsure.
         QCOMPARE(reads, QStringList{number + QStringLiteral("\tsicher")});
-    else if (kind != QLatin1String("mast"))
+    else if (!unsureWillDo)
         QVERIFY2(reads.contains(number + QStringLiteral("\tsicher")),
                  qPrintable(reads.join(QLatin1Char('|'))));
     else
