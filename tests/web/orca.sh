@@ -9,37 +9,10 @@ fi
 x11="$(cd "$(dirname "$0")/../x11" && pwd)"
 source "$x11/lib.sh"
 unset AT_SPI_BUS_ADDRESS
-for tool in orca openbox speech-dispatcher chromium; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (./test.sh installs it)"
-done
+command -v chromium >/dev/null || fail "chromium is not installed (./test.sh installs it)"
 start_x
-
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
-export XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$WORK/orca"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'CONF'
-DefaultModule espeak-ng
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-LanguageDefault "de"
-CONF
-export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de
-
-dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null || fail "no accessibility bus"
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null || true
-log="$WORK/orca.log"
-PYTHONPATH="$x11/orca${PYTHONPATH:+:$PYTHONPATH}" LOK_ORCA_LOG="$log" \
-    orca -u "$WORK/orca" --debug-file="$log" >"$WORK/orca.out" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 200); do
-    grep -q "SPEECH OUTPUT" "$log" 2>/dev/null && break
-    sleep 0.1
-done
-grep -q "SPEECH OUTPUT" "$log" 2>/dev/null || fail "Orca did not start: $(tail -5 "$WORK/orca.out")"
+start_orca
+log="$LOK_ORCA_LOG"
 
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$BIN" >/dev/null 2>&1 &

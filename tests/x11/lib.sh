@@ -151,3 +151,41 @@ wait_for_content() {
     [ -f "$1" ] || fail "$1 is missing; its folder holds: $(ls -A "$(dirname "$1")" 2>&1)"
     fail "$1 holds $(od -An -c <"$1"), expected $expected"
 }
+
+# start_orca: the screen reader Orca on the test's X server (start_x), with openbox (Orca follows
+# the active window) and the accessibility bus of the test's session bus; its settings,
+# speech-dispatcher's and the desktop's all in $WORK, speech through espeak-ng to ALSA's null
+# device, in German. What it speaks is in $LOK_ORCA_LOG's "SPEECH OUTPUT" lines; Orca writes that
+# debug log through a buffer it never flushes, and orca/sitecustomize.py makes it line-buffered.
+start_orca() {
+    local tool
+    for tool in orca openbox speech-dispatcher; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (./test.sh installs it)"
+    done
+    export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
+    export XDG_DATA_HOME="$WORK/home/.local/share" XDG_CACHE_HOME="$WORK/home/.cache"
+    export XDG_RUNTIME_DIR="$WORK/runtime"
+    mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$WORK/orca"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'CONF'
+DefaultModule espeak-ng
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+LanguageDefault "de"
+CONF
+    export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de
+    dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null || fail "no accessibility bus"
+    openbox >"$WORK/openbox.log" 2>&1 &
+    PIDS+=($!)
+    gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null || true
+    export LOK_ORCA_LOG="$WORK/orca.log"
+    PYTHONPATH="$(dirname "${BASH_SOURCE[0]}")/orca${PYTHONPATH:+:$PYTHONPATH}" \
+        orca -u "$WORK/orca" --debug-file="$LOK_ORCA_LOG" >"$WORK/orca.out" 2>&1 &
+    PIDS+=($!)
+    for _ in $(seq 200); do
+        grep -q "SPEECH OUTPUT" "$LOK_ORCA_LOG" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "Orca did not start: $(tail -5 "$WORK/orca.out")"
+}
