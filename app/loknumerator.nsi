@@ -395,7 +395,19 @@ Section "Uninstall"
   Delete "$INSTDIR\LIESMICH.txt"
   Delete "$INSTDIR\installiert.txt"
   Delete "$INSTDIR\${UNINSTALLER}"
-  RMDir "$INSTDIR"
+  ; A program that has just been closed holds its folder a moment longer as its working folder
+  ; (the one the finish page started does): the folder is tried again for up to 5 s.
+  SetOutPath "$TEMP"
+  StrCpy $1 0
+  ${Do}
+    RMDir "$INSTDIR"
+    IntOp $1 $1 + 1
+    ${IfNot} ${FileExists} "$INSTDIR\*.*"
+    ${OrIf} $1 >= 20
+      ${Break}
+    ${EndIf}
+    Sleep 250
+  ${Loop}
   Delete "$SMPROGRAMS\Loknumerator\Loknumerator.lnk"
   Delete "$SMPROGRAMS\Loknumerator\LIESMICH.lnk"
   RMDir "$SMPROGRAMS\Loknumerator"
