@@ -1,6 +1,6 @@
 // The characters of a photo found as shapes, before any is read: the photo in grey or in colour
 // at a size, and the regions of a character's size and shape on it (glyphs), by their outlines
-// or by their ink. Part of the recogniser's module.
+// or by their ink. Built into the recogniser's module.
 #include "glyphs.h"
 
 #include "masts.h"

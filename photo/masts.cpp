@@ -1,5 +1,5 @@
 // What stands in front of a row (a mast, most often): its edges in the photo, the rows that run
-// on behind it, and where it hides part of a line read whole. Part of the recogniser's module.
+// on behind it, and where it hides part of a line read whole. Built into the recogniser's module.
 #include "masts.h"
 
 #include "perspective.h"

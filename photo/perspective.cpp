@@ -1,6 +1,6 @@
 // A row seen obliquely, and every row turned level and scaled to the height the text recogniser
 // reads best: the lines through its characters' tops and bottoms, the transform, the image.
-// Part of the recogniser's module.
+// Built into the recogniser's module.
 #include "perspective.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Glyphs grouped into rows of characters: of about one height, on one (tilted) line, five
-// characters at least; split where a row stops being one of even height and spacing. Part of
+// characters at least; split where a row stops being one of even height and spacing. Built into
 // the recogniser's module.
 #pragma once
 
