@@ -11,6 +11,13 @@
 
 namespace {
 
+// "Prozess 4711 auf HOST", "… auf diesem Computer" where the host is not named.
+QString processOn(qint64 pid, const QString &host) {
+    return QStringLiteral("Prozess %1 auf %2")
+        .arg(pid)
+        .arg(host.isEmpty() ? QStringLiteral("diesem Computer") : host);
+}
+
 QString native(const QString &path) {
     return QDir::toNativeSeparators(path);
 }
@@ -36,6 +43,10 @@ QString verbOf(FileAction action) {
 }
 
 } // namespace
+
+QString asSentence(const QString &message) {
+    return message.endsWith(u'.') ? message : message + u'.';
+}
 
 QString fileMessage(FileAction action, const QString &path, const QString &reason) {
     return QStringLiteral("%1 \"%2\" kann nicht %3 werden: %4")
@@ -188,10 +199,9 @@ QString tornLineKept(const QString &history, qsizetype bytes, const QString &kep
 }
 
 QString lockedByOther(qint64 pid, const QString &host) {
-    return QStringLiteral("Die Liste ist von einem anderen Programm gesperrt (Prozess %1 auf %2). "
-                          "Versuchen Sie es noch einmal, wenn es fertig ist")
-        .arg(pid)
-        .arg(host.isEmpty() ? QStringLiteral("diesem Computer") : host);
+    return QStringLiteral("Die Liste ist von einem anderen Programm gesperrt (%1). Versuchen Sie "
+                          "es noch einmal, wenn es fertig ist")
+        .arg(processOn(pid, host));
 }
 
 QString notALock() {
@@ -212,10 +222,9 @@ QString foreignLock(const QString &owner) {
 }
 
 QString inUse(qint64 pid, const QString &host) {
-    return QStringLiteral("Die Liste wird von einer anderen Kopie des Programms benutzt (Prozess "
-                          "%1 auf %2). Versuchen Sie es noch einmal, wenn sie fertig ist")
-        .arg(pid)
-        .arg(host.isEmpty() ? QStringLiteral("diesem Computer") : host);
+    return QStringLiteral("Die Liste wird von einer anderen Kopie des Programms benutzt (%1). "
+                          "Versuchen Sie es noch einmal, wenn sie fertig ist")
+        .arg(processOn(pid, host));
 }
 
 QString ownerWouldLoseIt(const QString &owner, const QString &writer) {

@@ -24,6 +24,9 @@ QString reasonOf(const std::error_code &error);
 // connection lost, its server down, a drive gone) rather than anything about the file.
 bool isUnreachable(int osError);
 
+// A message as a sentence that more can follow: with a full stop at its end.
+QString asSentence(const QString &message);
+
 // The program's own reasons, for what the system has no words.
 namespace reason {
 

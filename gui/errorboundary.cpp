@@ -30,12 +30,10 @@ QString messageOf(std::exception_ptr error) {
 } // namespace
 
 QString standardErrorText(const QString &message) {
-    QString text = message;
-    if (!text.endsWith(u'.'))
-        text += u'.';
-    return text + QStringLiteral("\n\n%1: weiter, auf die Gefahr beschädigter Daten.\n"
-                                 "%2: das Programm beenden.")
-                      .arg(kGoOn, kEnd);
+    return asSentence(message) +
+           QStringLiteral("\n\n%1: weiter, auf die Gefahr beschädigter Daten.\n"
+                          "%2: das Programm beenden.")
+               .arg(kGoOn, kEnd);
 }
 
 void guarded(const std::function<void()> &handler) noexcept {

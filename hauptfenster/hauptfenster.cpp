@@ -498,9 +498,7 @@ void TForm1::store(const QStringList &loknummern) {
     // whether or not the re-read that follows fails too.
     QStringList notStored;
     const auto tellNotStored = [&notStored](const QString &message) {
-        QString text = message;
-        if (!text.endsWith(u'.'))
-            text += u'.';
+        QString text = asSentence(message);
         for (const QString &loknummer : notStored)
             text += u' ' + reason::notStored(loknummer) + u'.';
         return FileError(text);
@@ -516,9 +514,7 @@ void TForm1::store(const QStringList &loknummern) {
         } catch (const FileError &) {
             throw tellNotStored(e.message());
         }
-        QString text = e.message();
-        if (!text.endsWith(u'.'))
-            text += u'.';
+        QString text = asSentence(e.message());
         if (!loknummern.isEmpty())
             text += u' ' + keptText(loknummern, m_kept.path());
         throw FolderUnreachableError(text);
