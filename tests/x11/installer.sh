@@ -34,17 +34,7 @@ if [ -f "$BIN/loknummer-foto.exe" ]; then
     grep -q $'163 779-2\tsicher' "$WORK/foto.txt" || fail "the installed photo reader read: $(cat "$WORK/foto.txt")"
 fi
 [ -f "$entry" ] || fail "no Start menu entry"
-# Wine turns the entry into a desktop entry with the icon it takes from the shortcut.
-desktop=""
-for _ in $(seq 100); do
-    desktop=$(find "$XDG_DATA_HOME/applications" -name 'Loknumerator.desktop' 2>/dev/null | head -1)
-    [ -n "$desktop" ] && break
-    sleep 0.1
-done
-[ -n "$desktop" ] || fail "Wine made no menu entry of the Start menu's"
-icon=$(sed -n 's/^Icon=//p' "$desktop")
-[ -n "$icon" ] && [ -n "$(find "$XDG_DATA_HOME/icons" -name "$icon.png" 2>/dev/null)" ] ||
-    fail "the Start menu entry has no icon: $(cat "$desktop")"
+menu_entry_has_icon
 "$wine" uninstaller --list 2>/dev/null | grep -q '|||Loknumerator' || fail "no entry to uninstall it"
 
 # --help of the installed copy names the history in the user's data folder, in UTF-8 as

@@ -167,17 +167,7 @@ silent)
     kb=$(( $(du -sk --apparent-size "$installed" | cut -f1) ))
     (( size > kb * 9 / 10 )) || fail "EstimatedSize: $size for $kb KB"
     "$wine" uninstaller --list 2>/dev/null | grep -q '|||Loknumerator' || fail "Wine lists no entry to uninstall"
-    # Wine turns the Start menu entry into a desktop entry, with the icon it takes from it.
-    desktop=""
-    for _ in $(seq 100); do
-        desktop=$(find "$XDG_DATA_HOME/applications" -name 'Loknumerator.desktop' 2>/dev/null | head -1)
-        [ -n "$desktop" ] && break
-        sleep 0.1
-    done
-    [ -n "$desktop" ] || fail "Wine made no menu entry of the Start menu's"
-    icon=$(sed -n 's/^Icon=//p' "$desktop")
-    [ -n "$icon" ] && [ -n "$(find "$XDG_DATA_HOME/icons" -name "$icon.png" 2>/dev/null)" ] ||
-        fail "the Start menu entry has no icon: $(cat "$desktop")"
+    menu_entry_has_icon
 
     # The installed window calculates; its history is in the user's data folder.
     start_exe "$installed"

@@ -84,3 +84,18 @@ windows_path() {
     local inside=${1#"$WINEPREFIX/drive_c"}
     printf 'C:%s\n' "${inside//\//\\}"
 }
+
+# menu_entry_has_icon: Wine has turned the Start menu's Loknumerator entry into a desktop entry,
+# with the icon it takes from the shortcut.
+menu_entry_has_icon() {
+    local desktop="" icon
+    for _ in $(seq 100); do
+        desktop=$(find "$XDG_DATA_HOME/applications" -name 'Loknumerator.desktop' 2>/dev/null | head -1)
+        [ -n "$desktop" ] && break
+        sleep 0.1
+    done
+    [ -n "$desktop" ] || fail "Wine made no menu entry of the Start menu's"
+    icon=$(sed -n 's/^Icon=//p' "$desktop")
+    [ -n "$icon" ] && [ -n "$(find "$XDG_DATA_HOME/icons" -name "$icon.png" 2>/dev/null)" ] ||
+        fail "the Start menu entry has no icon: $(cat "$desktop")"
+}
