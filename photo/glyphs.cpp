@@ -6,6 +6,8 @@
 #include "masts.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <opencv2/imgproc.hpp>
 
 namespace photo {
@@ -31,25 +33,63 @@ void glyphsIn(const cv::Mat &binary, int shortest, int tallest, std::vector<Glyp
     }
 }
 
-} // namespace
+// The photo's brightness, as the light of its red, green and blue adds up (sRGB's luminance,
+// white as a print under daylight, D50): a red field's white digits stand out as the eye sees
+// them.
+cv::Mat luminanceOf(const cv::Mat &rgba) {
+    static const auto tables = [] {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        struct Tables {
+            std::array<float, 256> linear;
+            // The luminance where each grey level gives way to the next.
+            std::array<float, 255> steps;
+        } t{};
+        for (int v = 0; v < 256; ++v)
+            t.linear[std::size_t(v)] = float(linear(v / 255.0));
+        for (int v = 0; v < 255; ++v)
+            t.steps[std::size_t(v)] = float(linear((v + 0.5) / 255.0));
+        return t;
+    }();
+    cv::Mat grey(rgba.size(), CV_8UC1);
+    for (int y = 0; y < rgba.rows; ++y) {
+        const cv::Vec4b *from = rgba.ptr<cv::Vec4b>(y);
+        uchar *to = grey.ptr<uchar>(y);
+        for (int x = 0; x < rgba.cols; ++x) {
+            const float light = 0.2225045f * tables.linear[from[x][0]] +
+                                0.7168786f * tables.linear[from[x][1]] +
+                                0.0606169f * tables.linear[from[x][2]];
+            to[x] = uchar(std::upper_bound(tables.steps.begin(), tables.steps.end(), light) -
+                          tables.steps.begin());
+        }
+    }
+    return grey;
+}
 
-cv::Mat scaledOf(const QImage &photo, QImage::Format format, double size) {
-    const QImage image = photo.convertToFormat(format);
-    const int type = format == QImage::Format_Grayscale8 ? CV_8UC1 : CV_8UC3;
-    const cv::Mat view(image.height(), image.width(), type, const_cast<uchar *>(image.constBits()),
-                       std::size_t(image.bytesPerLine()));
-    cv::Mat out;
-    const double scale = size / std::max(image.width(), image.height());
-    cv::resize(view, out, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+// The photo in grey or in colour, its long side size pixels.
+cv::Mat scaledOf(const Pixels &photo, bool grey, double size) {
+    const cv::Mat view(photo.height, photo.width, CV_8UC4, const_cast<std::uint8_t *>(photo.data),
+                       photo.stride);
+    cv::Mat converted, out;
+    if (grey)
+        converted = luminanceOf(view);
+    else
+        cv::cvtColor(view, converted, cv::COLOR_RGBA2RGB);
+    const double scale = size / std::max(photo.width, photo.height);
+    cv::resize(converted, out, cv::Size(), scale, scale,
+               scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
     return out;
 }
 
-cv::Mat greyOf(const QImage &photo, double size) {
-    return scaledOf(photo, QImage::Format_Grayscale8, size);
+} // namespace
+
+cv::Mat greyOf(const Pixels &photo, double size) {
+    return scaledOf(photo, true, size);
 }
 
-cv::Mat colourOf(const QImage &photo, double size) {
-    return scaledOf(photo, QImage::Format_RGB888, size);
+cv::Mat colourOf(const Pixels &photo, double size) {
+    return scaledOf(photo, false, size);
 }
 
 std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *outlines) {

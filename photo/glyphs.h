@@ -3,7 +3,8 @@
 // or by their ink. Built into the recogniser's module.
 #pragma once
 
-#include <QImage>
+#include "recogniser.h"
+
 #include <opencv2/core.hpp>
 #include <vector>
 
@@ -15,12 +16,10 @@ struct Glyph {
     cv::Point2f centre;
 };
 
-// The photo in grey (Grayscale8) or in colour (RGB888), its long side size pixels.
-cv::Mat scaledOf(const QImage &photo, QImage::Format format, double size);
+// The photo in grey (one channel) or in colour (red, green, blue), its long side size pixels.
+cv::Mat greyOf(const Pixels &photo, double size);
 
-cv::Mat greyOf(const QImage &photo, double size);
-
-cv::Mat colourOf(const QImage &photo, double size);
+cv::Mat colourOf(const Pixels &photo, double size);
 
 // The outlines of light and dark shapes alike: a thresholded morphological gradient, whose
 // connected regions of a character's size and shape are the glyphs, none taller than tallest.

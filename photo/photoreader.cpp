@@ -17,9 +17,6 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-
-// The recogniser's entry, linked in on Windows (see recogniserEntry).
-extern "C" photo::Recogniser *loknumeratorNewRecogniser(QString *error);
 #endif
 
 namespace photo {
@@ -31,9 +28,9 @@ namespace {
 constexpr int kLargestDecoded = 3200;
 
 #ifdef Q_OS_WIN
-// On Windows the recogniser is linked in. As a module it would hold a second copy of the static
-// Qt its QImage interface needs (25 MB); linked in, it leaves the window's start as it was,
-// where on Linux loading Tesseract's and OpenCV's shared libraries doubles it.
+// On Windows the recogniser is linked in: Tesseract and OpenCV are static libraries there, which
+// leave the window's start as it was (on Linux, loading their shared libraries doubles it), and
+// there is no module to lose beside the program.
 NewRecogniser recogniserEntry() {
     return &loknumeratorNewRecogniser;
 }
@@ -167,16 +164,25 @@ QImage opaque(const QImage &image) {
 } // namespace
 
 PhotoReader::PhotoReader() {
-    QString error;
-    m_recogniser.reset(recogniserEntry()(&error));
+    std::string error;
+    m_recogniser.reset(recogniserEntry()("", &error));
     if (!m_recogniser)
-        throw LokError(error);
+        throw LokError(QString::fromStdString(error));
 }
 
 PhotoReader::~PhotoReader() = default;
 
 std::vector<PhotoNumber> PhotoReader::read(const QImage &photo, const std::atomic_bool *stop) {
-    return m_recogniser->read(photo, stop);
+    if (photo.isNull())
+        return {};
+    // The recogniser takes red, green, blue and a byte more, as a browser hands its pixels over.
+    const QImage rgbx = photo.convertToFormat(QImage::Format_RGBX8888);
+    const Pixels pixels{rgbx.constBits(), rgbx.width(), rgbx.height(),
+                        std::size_t(rgbx.bytesPerLine())};
+    std::vector<PhotoNumber> numbers;
+    for (const FoundNumber &n : m_recogniser->read(pixels, stop))
+        numbers.push_back({QRect(n.place.x, n.place.y, n.place.width, n.place.height), n.read});
+    return numbers;
 }
 
 QImage PhotoReader::load(const QString &path) {

@@ -5,12 +5,19 @@
 #include "recogniser.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <atomic>
 #include <memory>
 #include <vector>
 
 namespace photo {
+
+// A number found on a photo, and where: the rectangle of its text row in the upright photo.
+struct PhotoNumber {
+    QRect place;
+    LineNumber read;
+};
 
 // One reader holds one instance of the text recogniser: a reader is used by one thread at a time,
 // and several readers may read at once on threads of their own.

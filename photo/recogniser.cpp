@@ -11,7 +11,6 @@
 #include "perspective.h"
 #include "rows.h"
 
-#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -160,17 +159,39 @@ bool ofItsRow(const LineRead &line) {
     return heights[heights.size() / 2] >= kSmallestInRow;
 }
 
-QRect placeOf(const Row &row, double scale) {
-    return QRect(int(row.bounds.x / scale), int(row.bounds.y / scale),
-                 int(std::ceil(row.bounds.width / scale)),
-                 int(std::ceil(row.bounds.height / scale)));
+Box placeOf(const Row &row, double scale) {
+    return {int(row.bounds.x / scale), int(row.bounds.y / scale),
+            int(std::ceil(row.bounds.width / scale)), int(std::ceil(row.bounds.height / scale))};
+}
+
+// A place on the photo turned clockwise by angle (90, 180 or 270 degrees) on the photo upright,
+// width by height pixels.
+Box turnedBack(const Box &b, int angle, int width, int height) {
+    switch (angle) {
+    case 90:
+        return {b.y, height - b.x - b.width, b.height, b.width};
+    case 270:
+        return {width - b.y - b.height, b.x, b.height, b.width};
+    default:
+        return {width - b.x - b.width, height - b.y - b.height, b.width, b.height};
+    }
+}
+
+// Whether a and b are mostly the same part of the photo: their overlap more than half the
+// larger.
+bool mostlyOneSpot(const Box &a, const Box &b) {
+    const long long w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const long long h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    if (w <= 0 || h <= 0)
+        return false;
+    return w * h * 2 > std::max(1LL * a.width * a.height, 1LL * b.width * b.height);
 }
 
 // A number read at place added to found, each number once: where it was read before, the read
 // that says more stays, a sure one before one not sure, one with a suggestion before one without
 // (a number read across a mast has the hidden digit's).
-void addRead(std::vector<PhotoNumber> &found, const QRect &place, const LineNumber &read) {
-    const auto known = std::find_if(found.begin(), found.end(), [&](const PhotoNumber &p) {
+void addRead(std::vector<FoundNumber> &found, const Box &place, const LineNumber &read) {
+    const auto known = std::find_if(found.begin(), found.end(), [&](const FoundNumber &p) {
         return p.read.number == read.number;
     });
     const auto rank = [](const LineNumber &n) { return n.sure ? 2 : n.suggestion ? 1 : 0; };
@@ -185,7 +206,7 @@ class TesseractRecogniser : public Recogniser {
 public:
     tesseract::TessBaseAPI api;
 
-    std::vector<PhotoNumber> read(const QImage &photo, const std::atomic_bool *stop) override;
+    std::vector<FoundNumber> read(const Pixels &photo, const std::atomic_bool *stop) override;
 
 private:
     // The passes over the photo read so far, and the numbers they read unclearly, each with the
@@ -199,21 +220,21 @@ private:
     // colour at grey's size), also of the rows that run on behind a mast. Whether the first
     // found long rows of characters.
     bool readNear(const cv::Mat &grey, double scale, const cv::Mat &colour,
-                  std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
+                  std::vector<FoundNumber> &found, const std::atomic_bool *stop);
     // The passes at the working size on the photo turned by 90°, 270° and 180° (grey and scale
     // as for readNear, upright), for a photo turned without an orientation tag: the first turn
     // that reads a sure number gives found, each number's place turned back. Masts are not
     // looked for there. Where the photo upright has long rows of characters (rowsUpright), it
     // is turned by 180° alone: text turned by a quarter makes none.
-    void readTurned(const QImage &photo, const cv::Mat &grey, double scale, bool rowsUpright,
-                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
+    void readTurned(const Pixels &photo, const cv::Mat &grey, double scale, bool rowsUpright,
+                    std::vector<FoundNumber> &found, const std::atomic_bool *stop);
     // The passes for characters too small at the working size.
-    void readFar(const QImage &photo, std::vector<PhotoNumber> &found,
+    void readFar(const Pixels &photo, std::vector<FoundNumber> &found,
                  const std::atomic_bool *stop);
     // The numbers in the rows of grey (scale: its pixels to one of the photo's) added to found,
     // each once; with masts, also of the rows that run on behind a mast, found in colour (the
     // photo at grey's size) where given.
-    void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<PhotoNumber> &found,
+    void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<FoundNumber> &found,
                   const std::atomic_bool *stop, bool masts = true, const cv::Mat &colour = {});
     // The numbers in one row: the sure ones, or the first of those not sure.
     // With doubtful, whether it held a number not sure too. Where across (the photo's edges from
@@ -225,10 +246,10 @@ private:
     // The numbers in the rows that glyphs of grey stand in; with edges (of grey, or none known),
     // also of the rows that run on behind a mast.
     void readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
-                    std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                    std::vector<FoundNumber> &found, const std::atomic_bool *stop,
                     const Edges *edges);
     void readAcrossGaps(const cv::Mat &grey, double scale, const std::vector<Row> &rows,
-                        std::vector<PhotoNumber> &found, const std::atomic_bool *stop);
+                        std::vector<FoundNumber> &found, const std::atomic_bool *stop);
     // The numbers of a row that runs on behind something in front of it.
     std::vector<LineNumber> readAcrossGap(const cv::Mat &grey, const Row &row);
     // One straightened row, character by character with Tesseract's confidence in each; and
@@ -297,19 +318,19 @@ private:
     }
 };
 
-std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
+std::vector<FoundNumber> TesseractRecogniser::read(const Pixels &photo,
                                                    const std::atomic_bool *stop) {
-    std::vector<PhotoNumber> found;
-    if (photo.isNull())
+    std::vector<FoundNumber> found;
+    if (!photo.data || photo.width <= 0 || photo.height <= 0)
         return found;
     m_unclear.clear();
-    const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
+    const auto sure = [](const FoundNumber &n) { return n.read.sure; };
     const cv::Mat grey = greyOf(photo, kWorkingSize);
-    const double scale = double(grey.cols) / photo.width();
+    const double scale = double(grey.cols) / photo.width;
     const bool rowsUpright = readNear(grey, scale, colourOf(photo, kWorkingSize), found, stop);
     // A large photo whose numbers were too small at the working size is most likely a far shot;
     // a smaller one, where no row had a number's shape, most likely turned.
-    const bool large = std::max(photo.width(), photo.height()) >= kFarSize;
+    const bool large = std::max(photo.width, photo.height) >= kFarSize;
     if (!large && found.empty())
         readTurned(photo, grey, scale, rowsUpright, found, stop);
     if (std::none_of(found.begin(), found.end(), sure))
@@ -318,27 +339,23 @@ std::vector<PhotoNumber> TesseractRecogniser::read(const QImage &photo,
         readTurned(photo, grey, scale, rowsUpright, found, stop);
     // Two sure numbers that cannot both stand on the photo: one of them, or both, misread.
     std::vector<LineNumber> reads;
-    for (const PhotoNumber &n : found)
+    for (const FoundNumber &n : found)
         reads.push_back(n.read);
     // One place: most of the same part of the photo. The numbers of one row read together
     // (the row's place theirs) stand side by side.
     unsureWhereContradicting(reads, [&](std::size_t i, std::size_t j) {
-        const QRect &a = found[i].place, &b = found[j].place;
-        if (a == b)
-            return false;
-        const QRect both = a.intersected(b);
-        return qint64(both.width()) * both.height() * 2 >
-               std::max(qint64(a.width()) * a.height(), qint64(b.width()) * b.height());
+        const Box &a = found[i].place, &b = found[j].place;
+        return a != b && mostlyOneSpot(a, b);
     });
     for (std::size_t i = 0; i < found.size(); ++i)
         found[i].read = reads[i];
     return found;
 }
 
-void TesseractRecogniser::readTurned(const QImage &photo, const cv::Mat &grey, double scale,
-                                     bool rowsUpright, std::vector<PhotoNumber> &found,
+void TesseractRecogniser::readTurned(const Pixels &photo, const cv::Mat &grey, double scale,
+                                     bool rowsUpright, std::vector<FoundNumber> &found,
                                      const std::atomic_bool *stop) {
-    const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
+    const auto sure = [](const FoundNumber &n) { return n.read.sure; };
     static constexpr std::array<int, 3> kTurns{90, 270, 180};
     for (const int angle : rowsUpright ? std::span(kTurns).last(1) : std::span(kTurns)) {
         if (stop && stop->load())
@@ -348,13 +365,10 @@ void TesseractRecogniser::readTurned(const QImage &photo, const cv::Mat &grey, d
                    angle == 90    ? cv::ROTATE_90_CLOCKWISE
                    : angle == 270 ? cv::ROTATE_90_COUNTERCLOCKWISE
                                   : cv::ROTATE_180);
-        std::vector<PhotoNumber> numbers;
+        std::vector<FoundNumber> numbers;
         readNear(turned, scale, {}, numbers, stop);
-        const QTransform back =
-            QImage::trueMatrix(QTransform().rotate(angle), photo.width(), photo.height())
-                .inverted();
-        for (PhotoNumber &n : numbers)
-            n.place = back.mapRect(n.place);
+        for (FoundNumber &n : numbers)
+            n.place = turnedBack(n.place, angle, photo.width, photo.height);
         if (std::any_of(numbers.begin(), numbers.end(), sure)) {
             found = std::move(numbers);
             return;
@@ -363,8 +377,8 @@ void TesseractRecogniser::readTurned(const QImage &photo, const cv::Mat &grey, d
 }
 
 bool TesseractRecogniser::readNear(const cv::Mat &grey, double scale, const cv::Mat &colour,
-                                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop) {
-    const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
+                                   std::vector<FoundNumber> &found, const std::atomic_bool *stop) {
+    const auto sure = [](const FoundNumber &n) { return n.read.sure; };
     // A sixth of the photo's height: taller regions are the body's doors and windows.
     m_longRows = 0;
     readRows(grey, scale, grey.rows / 6, found, stop, !colour.empty(), colour);
@@ -380,16 +394,16 @@ bool TesseractRecogniser::readNear(const cv::Mat &grey, double scale, const cv::
     return longRows;
 }
 
-void TesseractRecogniser::readFar(const QImage &photo, std::vector<PhotoNumber> &found,
+void TesseractRecogniser::readFar(const Pixels &photo, std::vector<FoundNumber> &found,
                                   const std::atomic_bool *stop) {
-    const auto sure = [](const PhotoNumber &n) { return n.read.sure; };
+    const auto sure = [](const FoundNumber &n) { return n.read.sure; };
     // Far: the characters were too small at the working size. The photo at its own size, as large
     // as it was decoded; a smaller one at the working size, where only the search on the ink is
     // new.
-    const int longSide = std::max(photo.width(), photo.height());
+    const int longSide = std::max(photo.width, photo.height);
     const double size = std::max(double(longSide), kWorkingSize);
     const cv::Mat grey = greyOf(photo, size);
-    const double scale = double(grey.cols) / photo.width();
+    const double scale = double(grey.cols) / photo.width;
     // First on their outlines, as at the working size; where that gives no sure number, on
     // their ink, where the smallest characters' outlines run together (a mast is then found
     // only by the gap it leaves).
@@ -453,7 +467,7 @@ std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, 
 }
 
 void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
-                                   std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                                   std::vector<FoundNumber> &found, const std::atomic_bool *stop,
                                    bool masts, const cv::Mat &colour) {
     if (std::min(grey.cols, grey.rows) < kNarrowest)
         return;
@@ -497,7 +511,7 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
 }
 
 void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
-                                     std::vector<PhotoNumber> &found, const std::atomic_bool *stop,
+                                     std::vector<FoundNumber> &found, const std::atomic_bool *stop,
                                      const Edges *edges) {
     const int pass = ++m_passes;
     const auto add = [&](const Row &row, const std::vector<LineNumber> &reads) {
@@ -552,7 +566,7 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
     }
     readAcrossGaps(grey, scale, acrossGaps, found, stop);
     // Still nothing sure and no suggestion: the rows read whole with a mast in front.
-    const auto known = [](const PhotoNumber &n) { return n.read.sure || n.read.suggestion; };
+    const auto known = [](const FoundNumber &n) { return n.read.sure || n.read.suggestion; };
     if (std::any_of(found.begin(), found.end(), known))
         return;
     for (const Unread &u : unread)
@@ -564,9 +578,9 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
 // numbers never sure.
 void TesseractRecogniser::readAcrossGaps(const cv::Mat &grey, double scale,
                                          const std::vector<Row> &rows,
-                                         std::vector<PhotoNumber> &found,
+                                         std::vector<FoundNumber> &found,
                                          const std::atomic_bool *stop) {
-    if (std::any_of(found.begin(), found.end(), [](const PhotoNumber &n) { return n.read.sure; }))
+    if (std::any_of(found.begin(), found.end(), [](const FoundNumber &n) { return n.read.sure; }))
         return;
     for (const Row &row : rows) {
         if (stop && stop->load())
@@ -580,7 +594,7 @@ void TesseractRecogniser::readAcrossGaps(const cv::Mat &grey, double scale,
 
 } // namespace photo
 
-extern "C" Q_DECL_EXPORT photo::Recogniser *loknumeratorNewRecogniser(QString *error) {
+photo::Recogniser *loknumeratorNewRecogniser(const char *tessdata, std::string *error) {
     // Tesseract would start a team of threads for every line; readers run side by side
     // instead, one thread each, or they slow each other down many times over.
     // (Windows' Tesseract is built without OpenMP: it has no threads of its own to hold back.)
@@ -591,15 +605,17 @@ extern "C" Q_DECL_EXPORT photo::Recogniser *loknumeratorNewRecogniser(QString *e
     cv::setNumThreads(0);
     auto recogniser = std::make_unique<photo::TesseractRecogniser>();
     tesseract::TessBaseAPI &api = recogniser->api;
-    if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
-#ifdef _WIN32
+    if (api.Init(tessdata && *tessdata ? tessdata : nullptr, "eng", tesseract::OEM_LSTM_ONLY) !=
+        0) {
+#if defined(_WIN32)
         // Windows has no package of the data: it lies beside the program, where Tesseract looks.
-        *error = QStringLiteral("Die Texterkennung kann nicht starten: Tesseract findet seine "
-                                "englischen Sprachdaten nicht (tessdata\\eng.traineddata neben "
-                                "dem Programm).");
+        *error = "Die Texterkennung kann nicht starten: Tesseract findet seine englischen "
+                 "Sprachdaten nicht (tessdata\\eng.traineddata neben dem Programm).";
+#elif defined(__EMSCRIPTEN__)
+        *error = "Die Texterkennung kann nicht starten: ihre englischen Sprachdaten fehlen.";
 #else
-        *error = QStringLiteral("Die Texterkennung kann nicht starten: Tesseract findet seine "
-                                "englischen Sprachdaten nicht (Paket tesseract-ocr-eng).");
+        *error = "Die Texterkennung kann nicht starten: Tesseract findet seine englischen "
+                 "Sprachdaten nicht (Paket tesseract-ocr-eng).";
 #endif
         return nullptr;
     }
