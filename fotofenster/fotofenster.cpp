@@ -125,24 +125,18 @@ void TForm3::addResult(int index) {
     }
     for (std::size_t k = 0; k < file.numbers.size(); ++k) {
         const photo::PhotoNumber &n = file.numbers[k];
-        const std::optional<number::DbNumber> db = number::dbNumberOf(n.read.number);
-        QString verdict = QString::fromStdString(photo::verdictText(n.read));
-        QString text = QString::fromStdString(number::format(n.read.number));
-        if (db && std::holds_alternative<number::Evn>(n.read.number))
-            text += QStringLiteral(" (%1)").arg(QString::fromStdString(number::format(*db)));
-        if (!db)
-            verdict = QStringLiteral("keine DB-Nummer: ") +
-                      QString::fromStdString(number::describe(
-                          number::whyNoDbNumber(std::get<number::Evn>(n.read.number))));
+        const photo::Choice choice = photo::choiceOf(n.read);
+        const QString text = QString::fromStdString(choice.text);
+        const QString verdict = QString::fromStdString(choice.verdict);
         auto *item =
             new QListWidgetItem(iconOf(file.crops[k], ui->ListView1->iconSize()),
                                 text + QLatin1Char('\n') + verdict + QLatin1Char('\n') + name);
         item->setToolTip(where);
-        if (db) {
+        if (choice.storable) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(n.read.sure ? Qt::Checked : Qt::Unchecked);
             item->setData(Qt::UserRole, int(m_storable.size()));
-            m_storable.push_back(*db);
+            m_storable.push_back(*choice.storable);
         } else {
             item->setFlags(Qt::ItemIsEnabled);
         }

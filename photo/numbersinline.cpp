@@ -417,4 +417,16 @@ std::string verdictText(const LineNumber &n) {
     return text;
 }
 
+Choice choiceOf(const LineNumber &n) {
+    Choice c{number::format(n.number), verdictText(n), number::dbNumberOf(n.number)};
+    if (c.storable && std::holds_alternative<number::Evn>(n.number))
+        c.text += " (" + number::format(*c.storable) + ")";
+    if (!c.storable)
+        c.verdict = "keine DB-Nummer: " +
+                    number::describe(number::whyNoDbNumber(std::get<number::Evn>(n.number)));
+    else
+        c.storable->check = std::uint8_t(number::checkDigitOf(*c.storable));
+    return c;
+}
+
 } // namespace photo

@@ -90,4 +90,15 @@ std::vector<LineNumber> numbersAcrossBlanks(const LineRead &line,
 // "sicher", or "unsicher: " with the reason and the suggestion.
 std::string verdictText(const LineNumber &n);
 
+// A number read as the list of numbers found offers it to be taken: its text (an EVN with its
+// DB number beside it, "91 80 6103 245-7 (103 245-7)"), the verdict, and the DB number that
+// taking it stores, calculated from its groups as a number typed is (a check digit misread is
+// not taken); none for an EVN without one, whose verdict then says why.
+struct Choice {
+    std::string text;
+    std::string verdict;
+    std::optional<number::DbNumber> storable;
+};
+Choice choiceOf(const LineNumber &n);
+
 } // namespace photo

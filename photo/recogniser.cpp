@@ -57,6 +57,22 @@ constexpr int kNarrowest = 12;
 // A line's digits are read where they are at least this share of their row's height.
 constexpr float kSmallestInRow = 0.6f;
 
+// The grey levels of an image stretched over the whole range, darkest to black and lightest to
+// white. Through a table of the 256 levels: cv::normalize rounds a level differently with the
+// processor's vector instructions than without (as in the browser), and a row read differently
+// would give another number there.
+cv::Mat stretched(const cv::Mat &grey) {
+    double darkest = 0, lightest = 0;
+    cv::minMaxLoc(grey, &darkest, &lightest);
+    const double range = std::max(lightest - darkest, 1.0);
+    cv::Mat table(1, 256, CV_8U);
+    for (int v = 0; v < 256; ++v)
+        table.at<uchar>(v) = cv::saturate_cast<uchar>((v - darkest) * 255 / range);
+    cv::Mat out;
+    cv::LUT(grey, table, out);
+    return out;
+}
+
 // The versions of a row that are read in turn until one holds a sure number: as it is,
 // thresholded, and with uneven light (a shadow, a gradient of paint) taken out.
 std::vector<cv::Mat> versionsOf(const cv::Mat &row) {
@@ -68,8 +84,7 @@ std::vector<cv::Mat> versionsOf(const cv::Mat &row) {
     cv::morphologyEx(row, background, cv::MORPH_CLOSE,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(31, 31)));
     cv::divide(row, background, even, 255);
-    cv::normalize(even, even, 0, 255, cv::NORM_MINMAX);
-    versions.push_back(even);
+    versions.push_back(stretched(even));
     return versions;
 }
 

@@ -20,7 +20,7 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 fonts-dejavu-core wixl msito
 # The web edition: emscripten builds the number model for the browser; Chromium, its driver and
 # selenium try it as a phone's and a desktop's browser would.
 WEB_PACKAGES=(emscripten)
-WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium imagemagick)
 
 # build_web: the web edition (preset web, in build-web/) as the static folder build/dist/web.
 # The preset names emscripten's toolchain file, as emcmake would, but keeps node as the emulator
@@ -28,8 +28,40 @@ WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 # modules (acorn), and its Python is Debian's; its cache is Debian's, ready built, and stays
 # where it is.
 build_web() {
-    (cd "$ROOT" && export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 &&
+    local ocr
+    ocr=$(ocr_web) || ocr=
+    (cd "$ROOT" && export NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3 \
+        LOKNUMERATOR_OCR_WEB=$ocr &&
         cmake --preset web >/dev/null && cmake --build --preset web >/dev/null)
+}
+
+# ocr_web: the folder of Tesseract and OpenCV built as static WebAssembly libraries, printed, for
+# the web edition's photo reader. Taken from LOKNUMERATOR_OCR_WEB (such a folder, or the .tar.xz
+# of one) where it is set, and otherwise built from Debian's source once
+# (scripts/build-ocr-wasm.sh, about 6 CPU-minutes) into the cache folder, where it is found
+# again. Fails, with a message, where neither is possible: the web edition then reads no photos.
+ocr_web() {
+    local cache="${XDG_CACHE_HOME:-$HOME/.cache}/loknumerator/ocr-wasm-static"
+    local given=${LOKNUMERATOR_OCR_WEB:-}
+    if [ -n "$given" ] && [ -f "$given/lib/pkgconfig/tesseract.pc" ]; then
+        echo "$given"
+        return
+    fi
+    if [ ! -f "$cache/ocr-wasm/lib/pkgconfig/tesseract.pc" ]; then
+        rm -rf "$cache"
+        mkdir -p "$cache"
+        if [ -n "$given" ] && [ -f "$given" ]; then
+            tar -xJf "$given" -C "$cache"
+        else
+            echo "Building Tesseract and OpenCV for the browser from Debian's source once (about 6 CPU-minutes) into $cache" >&2
+            if ! "$ROOT/scripts/build-ocr-wasm.sh" "$cache/ocr-wasm" >&2; then
+                rm -rf "$cache"
+                echo "Skipping the web edition's photo reader: Tesseract and OpenCV for WebAssembly could not be built" >&2
+                return 1
+            fi
+        fi
+    fi
+    echo "$cache/ocr-wasm"
 }
 
 # build_windows: the Windows build of loknummer (preset windows-cli, in build-windows/) and its

@@ -4,6 +4,7 @@
 import loadNumberModel from "./loknumber.js";
 import * as box from "./dialogs.js";
 import { ListView } from "./listview.js";
+import { PhotoDialog } from "./photos.js";
 import { openStore } from "./store.js";
 import { setUpTools } from "./tools.js";
 
@@ -45,6 +46,7 @@ class Page {
       count: () => this.history.size(),
       text: (i) => this.history.shown(i),
     });
+    this.photos = new PhotoDialog((loknummern) => this.takeFromPhotos(loknummern));
   }
 
   async start() {
@@ -88,6 +90,25 @@ class Page {
     $("MenuItem5").addEventListener("click", () => this.copyEntry());
     $("MenuItem6").addEventListener("click", () => this.undoClear());
     $("notice").addEventListener("click", () => ($("notice").textContent = ""));
+    // Foto: the camera on a phone (a file choice elsewhere); Fotos öffnen: several photos.
+    $("ButtonFoto").addEventListener("click", () => $("cameraFile").click());
+    $("ButtonFotos").addEventListener("click", () => $("photoFiles").click());
+    for (const input of [$("cameraFile"), $("photoFiles")])
+      input.addEventListener("change", () => {
+        const files = [...input.files];
+        input.value = "";
+        this.photos.open(files);
+      });
+    // Photos dropped onto the page, as onto the window.
+    document.addEventListener("dragover", (e) => {
+      if (e.dataTransfer?.types.includes("Files")) e.preventDefault();
+    });
+    document.addEventListener("drop", (e) => {
+      const files = [...(e.dataTransfer?.files ?? [])].filter((f) => f.type.startsWith("image/"));
+      if (files.length === 0) return;
+      e.preventDefault();
+      this.photos.open(files);
+    });
     // Ctrl+Z takes back "Leeren" anywhere but in the fields, whose own undo it is there.
     document.addEventListener("keydown", (e) => {
       const inField = e.target instanceof HTMLInputElement || e.target instanceof HTMLTextAreaElement;
@@ -188,6 +209,16 @@ class Page {
     this.list.reveal(at);
     this.updateCount();
     return this.save();
+  }
+
+  // The numbers ticked in the photo dialog, calculated from their groups and stored as typed ones
+  // are (a check digit misread is not taken).
+  async takeFromPhotos(loknummern) {
+    for (const loknummer of loknummern) await this.calculate(loknummer);
+    if (loknummern.length === 0) return;
+    const what = loknummern.length === 1 ? loknummern[0] : `${loknummern.length} Loknummern`;
+    this.announce(`${what} aus Fotos gespeichert. ${$("StatusPanel3").textContent}.`);
+    this.edit1.focus();
   }
 
   // The list stored; what another tab stored meanwhile is merged in first, unless the change

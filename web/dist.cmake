@@ -1,8 +1,11 @@
 # Puts the web edition together in DEST: the page's FILES from SOURCE, the number model's MODULE
-# files, and the service worker, whose cache is named for the content of all of them, so that a
-# changed file is a new version that the page takes on its next start.
+# files, the photo reader's READER files (where built), and the service worker, whose cache is
+# named for the content of all of them, so that a changed file is a new version that the page
+# takes on its next start. The worker caches the page's files when it is installed, the reader's
+# when they are first fetched.
 string(REPLACE "|" ";" FILES "${FILES}")
 string(REPLACE "|" ";" MODULE "${MODULE}")
+string(REPLACE "|" ";" READER "${READER}")
 file(REMOVE_RECURSE ${DEST})
 set(all)
 foreach(f ${FILES})
@@ -15,7 +18,21 @@ foreach(m ${MODULE})
     get_filename_component(name ${m} NAME)
     list(APPEND all ${name})
 endforeach()
-set(hashes)
+set(reader)
+foreach(m ${READER})
+    file(COPY ${m} DESTINATION ${DEST})
+    get_filename_component(name ${m} NAME)
+    list(APPEND reader ${name})
+endforeach()
+# The reader's cache is named for its own files: a new page keeps the reader already fetched.
+set(reader_hashes)
+foreach(f ${reader})
+    file(SHA256 ${DEST}/${f} h)
+    string(APPEND reader_hashes "${f} ${h}\n")
+endforeach()
+string(SHA256 version "${reader_hashes}")
+string(SUBSTRING ${version} 0 16 READER_VERSION)
+set(hashes "${reader_hashes}")
 foreach(f ${all})
     file(SHA256 ${DEST}/${f} h)
     string(APPEND hashes "${f} ${h}\n")
@@ -25,4 +42,7 @@ string(SUBSTRING ${version} 0 16 CACHE_VERSION)
 list(TRANSFORM all PREPEND "  \"./")
 list(TRANSFORM all APPEND "\",")
 list(JOIN all "\n" CACHED_FILES)
+list(TRANSFORM reader PREPEND "  \"./")
+list(TRANSFORM reader APPEND "\",")
+list(JOIN reader "\n" READER_FILES)
 configure_file(${SOURCE}/sw.js.in ${DEST}/sw.js @ONLY)
