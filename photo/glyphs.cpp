@@ -3,6 +3,7 @@
 // or by their ink. Built into the recogniser's module.
 #include "glyphs.h"
 
+#include "lines.h"
 #include "masts.h"
 
 #include <algorithm>
@@ -103,9 +104,7 @@ std::vector<Glyph> glyphsOf(const cv::Mat &grey, int tallest, cv::Mat *outlines)
     // Stripes, plate borders and door edges longer than any character would join the
     // characters they touch into one region: they go first, a mast's edges whole.
     for (const cv::Size line : {cv::Size(grey.cols / 7, 1), cv::Size(1, tallest)}) {
-        cv::Mat lines;
-        cv::morphologyEx(edges, lines, cv::MORPH_OPEN,
-                         cv::getStructuringElement(cv::MORPH_RECT, line));
+        cv::Mat lines = openedByLine(edges, line);
         if (line.width == 1) {
             lines = mastEdges(edges, lines, tallest);
         }

@@ -2,6 +2,7 @@
 // on behind it, and where it hides part of a line read whole. Built into the recogniser's module.
 #include "masts.h"
 
+#include "lines.h"
 #include "perspective.h"
 
 #include <algorithm>
@@ -142,19 +143,16 @@ cv::Mat edgesAcrossOf(const cv::Mat &image) {
 }
 
 cv::Mat mastEdges(const cv::Mat &edges, cv::Mat lines, int tallest) {
-    const cv::Mat along =
-        cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, std::max(3, tallest / 3) | 1));
+    const cv::Size along(1, std::max(3, tallest / 3) | 1);
     for (int i = 0; i < 8; ++i) {
-        cv::Mat grown;
-        cv::dilate(lines, grown, along);
+        cv::Mat grown = dilatedByLine(lines, along);
         grown &= edges;
         grown |= lines;
         if (cv::countNonZero(grown != lines) == 0)
             break;
         lines = grown;
     }
-    cv::dilate(lines, lines, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 1)));
-    return lines;
+    return dilatedByLine(lines, cv::Size(5, 1));
 }
 
 std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &groups,

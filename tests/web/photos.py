@@ -3,7 +3,8 @@
 browser against `loknummer foto` on the same files, a photo taken through the camera's file input
 at a phone's size, the dialog's ticks and "Übernehmen" storing exactly the numbers ticked,
 "Abbrechen" storing none, a photo without a number and a file that is none each with their row,
-a photo of 48 megapixels scaled down rather than refused, the reader fetched only when first
+a photo of 48 megapixels scaled down rather than refused, one stored sideways with an Exif
+orientation tag read upright, the reader fetched only when first
 used and working offline after that.
 
 photos.py WEB_DIR LOKNUMMER PHOTOS SHOTS"""
@@ -154,6 +155,23 @@ def large_photo(d, folder):
     d.find_element(By.ID, "Button2F").click()
 
 
+def orientation_tag(d, folder):
+    """A phone held upright stores its photo sideways, with an Exif tag that says how to turn it
+    (orientation 6: a quarter clockwise): read upright, its crop as wide as a number's row."""
+    sideways = subprocess.run(["convert", str(PHOTOS / "images/0002-clear.jpg"), "-rotate", "-90", "jpg:-"],
+                              capture_output=True, check=True).stdout
+    exif = (b"\xff\xe1\x00\x22Exif\x00\x00MM\x00\x2a\x00\x00\x00\x08"
+            b"\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00")
+    path = folder / "IMG_0001.JPG"
+    path.write_bytes(sideways[:2] + exif + sideways[2:])
+    choose(d, "photoFiles", [path])
+    wait_read(d)
+    r = rows(d)
+    equal([(x["number"], x["verdict"]) for x in r], [("163 779-2", "sicher")], "a photo with an orientation tag")
+    check(r and r[0]["crop"][0] > 2 * r[0]["crop"][1], f"its crop upright: {r and r[0]['crop']}")
+    d.find_element(By.ID, "Button2F").click()
+
+
 def offline_after_first_use(d, server):
     d.execute_async_script("""const done = arguments[arguments.length - 1];
         navigator.serviceWorker.ready.then(() => done(true));""")
@@ -188,6 +206,7 @@ def main():
                 equal([f for f in fetched(d) if f in READER_FILES], [], "the first load without the reader")
                 every_fixture(d)
                 large_photo(d, folder)
+                orientation_tag(d, folder)
             with browser(True, folder) as d:
                 d.get(server.url)
                 wait_ready(d)
