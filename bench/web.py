@@ -2,10 +2,17 @@
 """The web edition's budgets in a headless Chromium on the loopback: its first load compressed
 (gzip -9 and brotli, as a web host sends it), the time from the start of the page to a usable
 one (first visit and from the service worker's cache), one calculation with 10,000 numbers in
-the list (up to the list drawn, and to the next frame), an import of 1,000,000 numbers.
+the list (up to the list drawn, and to the next frame), an import of 1,000,000 numbers; and the
+photo reader: its download compressed, the time per photo in Chromium beside loknummer foto with
+one reader on one core over the same photos (the photo fixtures and every tenth photo of the
+benchmark's set, where ./bench.sh has made it), the memory the page's process takes at its peak
+reading a photo of 12 megapixels.
 
-web.py WEB_DIR LOKNUMMER"""
+web.py WEB_DIR LOKNUMMER [PHOTO...]"""
 import gzip
+import os
+import re
+import time
 import shutil
 import statistics
 import subprocess
@@ -19,16 +26,35 @@ from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 WEB_DIR, LOKNUMMER = Path(sys.argv[1]), Path(sys.argv[2])
+PHOTOS = [Path(p).resolve() for p in sys.argv[3:]]
+# The photo reader's files, fetched when the first photo is read: as the service worker names them.
+READER = re.findall(r'"\./([^"]+)"', re.search(r"const READER = \[(.*?)\];", (WEB_DIR / "sw.js").read_text(), re.S).group(1))
 
 
-def first_load_size():
-    files = [f for f in WEB_DIR.rglob("*") if f.is_file()]
-    raw = sum(f.stat().st_size for f in files)
+def compressed(files):
     gz = sum(len(gzip.compress(f.read_bytes(), 9)) for f in files)
-    line = f"first load, every file of the edition ({len(files)}): {raw / 1000:.1f} kB, gzip -9 {gz / 1000:.1f} kB"
+    br = None
     if shutil.which("brotli"):
         br = sum(len(subprocess.run(["brotli", "-c", "-q", "11", str(f)], capture_output=True, check=True).stdout)
                  for f in files)
+    return gz, br
+
+
+def reader_size():
+    files = [WEB_DIR / f for f in READER]
+    raw = sum(f.stat().st_size for f in files)
+    gz, br = compressed(files)
+    print(f"photo reader ({', '.join(READER)}): {raw / 1e6:.2f} MB, gzip -9 {gz / 1e6:.2f} MB"
+          + (f", brotli {br / 1e6:.2f} MB" if br else "") + " (budget 4 MB compressed)")
+
+
+def first_load_size():
+    files = [f for f in WEB_DIR.rglob("*") if f.is_file() and f.name not in READER]
+    raw = sum(f.stat().st_size for f in files)
+    gz = sum(len(gzip.compress(f.read_bytes(), 9)) for f in files)
+    gz, br = compressed(files)
+    line = f"first load, every file of the edition but the photo reader ({len(files)}): {raw / 1000:.1f} kB, gzip -9 {gz / 1000:.1f} kB"
+    if br:
         line += f", brotli {br / 1000:.1f} kB"
     print(line + " (budget 300 kB compressed)")
 
@@ -87,6 +113,63 @@ CALCULATE = """
     requestAnimationFrame(() => setTimeout(() => done([drawn - start, performance.now() - start]), 0));"""
 
 
+def renderer_peak():
+    """The largest peak resident memory of Chromium's page processes (the page and its workers)."""
+    peak = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            cmdline = Path(f"/proc/{pid}/cmdline").read_bytes()
+            if b"chrom" not in cmdline or b"--type=renderer" not in cmdline:
+                continue
+            status = Path(f"/proc/{pid}/status").read_text()
+        except OSError:
+            continue
+        m = re.search(r"VmHWM:\s+(\d+) kB", status)
+        peak = max(peak, int(m.group(1)) * 1024 if m else 0)
+    return peak
+
+
+def read_photos(d, photos):
+    """The photos read in the page's dialog: the seconds until all are read."""
+    start = time.monotonic()
+    d.find_element(By.ID, "photoFiles").send_keys("\n".join(str(p) for p in photos))
+    WebDriverWait(d, 3600, poll_frequency=0.05).until(lambda d: d.execute_script(
+        "const p = document.getElementById('ProgressBar1'); return p.value === p.max"))
+    seconds = time.monotonic() - start
+    d.find_element(By.ID, "Button2F").click()
+    return seconds
+
+
+def photo_reader(server, folder):
+    reader_size()
+    if not PHOTOS:
+        return
+    cores = sorted(os.sched_getaffinity(0))
+    core = str(cores[-1])
+    start = time.monotonic()
+    subprocess.run(["taskset", "-c", core, str(LOKNUMMER), "foto", "-j", "1", *map(str, PHOTOS)],
+                   capture_output=True)
+    linux = (time.monotonic() - start) / len(PHOTOS)
+    with browser(False, folder) as d:
+        d.get(server.url)
+        usable(d)
+        first = read_photos(d, PHOTOS[:1])
+        chromium = read_photos(d, PHOTOS) / len(PHOTOS)
+    print(f"photo reader over {len(PHOTOS)} photos: Chromium {chromium:.3f} s a photo, loknummer foto -j 1 on "
+          f"one core {linux:.3f} s: {chromium / linux:.2f} times (budget 3 times); the first photo with the "
+          f"reader's start {first:.2f} s")
+    big = next((p for p in PHOTOS if p.name == "0102-far.jpg"), None)
+    if big:
+        with browser(False, folder) as d:
+            d.get(server.url)
+            usable(d)
+            before = renderer_peak()
+            read_photos(d, [big])
+            after = renderer_peak()
+        print(f"a photo of 12 megapixels ({big.name}): the page's process at most {after / 2**20:.0f} MB, "
+              f"{before / 2**20:.0f} MB before it: {(after - before) / 2**20:.0f} MB more (budget 300 MB)")
+
+
 def main():
     first_load_size()
     server = Server(WEB_DIR)
@@ -135,6 +218,7 @@ def main():
                     print(f"{size}: import of 1,000,000 numbers into an empty list: median "
                           f"{statistics.median(shown):.0f} ms to the list shown (of {', '.join(f'{x:.0f}' for x in shown)}), "
                           f"{statistics.median(stored):.0f} ms to the list stored (budget 2000 ms)")
+            photo_reader(server, folder)
     finally:
         server.stop()
 

@@ -8,10 +8,13 @@ namespace photo {
 namespace {
 
 // For each pixel, how many of ones' pixels (0 or 1) lie in the window of the line at it, anchored
-// as OpenCV's morphology anchors a kernel; nothing beyond the image's edges counts.
+// as OpenCV's morphology anchors a kernel; nothing beyond the image's edges counts. In 16 bits: a
+// line is never longer than 65,535 pixels, and the counts of a photo 3200 pixels long take
+// 15 MB so.
 cv::Mat countsOf(const cv::Mat &ones, cv::Size line) {
+    CV_Assert(line.area() <= 65535);
     cv::Mat counts;
-    cv::boxFilter(ones, counts, CV_32S, line, cv::Point(line.width / 2, line.height / 2), false,
+    cv::boxFilter(ones, counts, CV_16U, line, cv::Point(line.width / 2, line.height / 2), false,
                   cv::BORDER_CONSTANT);
     return counts;
 }

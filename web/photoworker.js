@@ -72,20 +72,39 @@ async function decode(file) {
   context.imageSmoothingQuality = "high";
   context.drawImage(bitmap, 0, 0, width, height);
   bitmap.close();
-  return { canvas, pixels: context.getImageData(0, 0, width, height).data };
+  return { canvas, context };
 }
 
-// Where a number stands, with a third of its height around it, no taller than the list shows.
-function cropOf(canvas, place) {
+// The canvas's pixels copied into the module's memory, a stripe of rows at a time, so that no
+// second copy of the whole photo is held beside it: the address, which the caller frees.
+function pixelsInto(module, canvas, context) {
+  const address = module._malloc(canvas.width * canvas.height * 4);
+  if (!address) throw new Error("zu wenig Speicher für dieses Foto");
+  const STRIPE = 256;
+  for (let y = 0; y < canvas.height; y += STRIPE) {
+    const rows = Math.min(STRIPE, canvas.height - y);
+    module.HEAPU8.set(context.getImageData(0, y, canvas.width, rows).data, address + y * canvas.width * 4);
+  }
+  return address;
+}
+
+// Where a number stands, with a third of its height around it, no taller than the list shows:
+// from the photo's pixels in the module's memory (at address, width pixels a row, height rows).
+function cropOf(module, address, width, height, place) {
   const margin = Math.floor(place.height / 3);
   const x = Math.max(0, place.x - margin);
   const y = Math.max(0, place.y - margin);
-  const width = Math.min(canvas.width, place.x + place.width + margin) - x;
-  const height = Math.min(canvas.height, place.y + place.height + margin) - y;
-  const scale = Math.min(1, CROP_HEIGHT / height);
-  return createImageBitmap(canvas, x, y, width, height, {
-    resizeWidth: Math.max(1, Math.round(width * scale)),
-    resizeHeight: Math.max(1, Math.round(height * scale)),
+  const w = Math.min(width, place.x + place.width + margin) - x;
+  const h = Math.min(height, place.y + place.height + margin) - y;
+  const part = new ImageData(w, h);
+  for (let row = 0; row < h; ++row) {
+    const from = address + ((y + row) * width + x) * 4;
+    part.data.set(module.HEAPU8.subarray(from, from + w * 4), row * w * 4);
+  }
+  const scale = Math.min(1, CROP_HEIGHT / h);
+  return createImageBitmap(part, {
+    resizeWidth: Math.max(1, Math.round(w * scale)),
+    resizeHeight: Math.max(1, Math.round(h * scale)),
     resizeQuality: "high",
   });
 }
@@ -101,20 +120,22 @@ function previewOf(canvas) {
 
 async function read(file) {
   const module = await theReader();
-  const { canvas, pixels } = await decode(file);
-  const address = module._malloc(pixels.length);
-  if (!address) throw new Error("zu wenig Speicher für dieses Foto");
-  let result;
+  const { canvas, context } = await decode(file);
+  const { width, height } = canvas;
+  const address = pixelsInto(module, canvas, context);
+  // The photo small, in case it holds no number; the canvas then goes before the reading, which
+  // needs the memory most.
+  const small = await previewOf(canvas);
+  canvas.width = canvas.height = 1;
   try {
-    module.HEAPU8.set(pixels, address);
-    result = module.readPhoto(address, canvas.width, canvas.height);
+    const result = module.readPhoto(address, width, height);
+    if (result.error) throw new Error(result.error);
+    const crops = await Promise.all(result.numbers.map((n) => cropOf(module, address, width, height, n.place)));
+    const preview = result.numbers.length === 0 ? small : (small.close(), null);
+    return { numbers: result.numbers, crops, preview, width, height };
   } finally {
     module._free(address);
   }
-  if (result.error) throw new Error(result.error);
-  const crops = await Promise.all(result.numbers.map((n) => cropOf(canvas, n.place)));
-  const preview = result.numbers.length === 0 ? await previewOf(canvas) : null;
-  return { numbers: result.numbers, crops, preview, width: canvas.width, height: canvas.height };
 }
 
 // One photo after the other, in the order they came.
