@@ -1,4 +1,4 @@
-// Binary images opened and dilated by a line, by counting: pixel for pixel what OpenCV's
+// Binary images opened and dilated by a line, run by run: pixel for pixel what OpenCV's
 // morphology gives with the same rectangle, at the image's edges too, for lines of odd and even
 // length, across and upright, shorter and longer than the image.
 #include "lines.h"
@@ -25,6 +25,8 @@ void TestLines::asOpenCvMorphology_data() {
     QTest::newRow("across, longer than the image") << 60 << 20 << 85 << 81 << 1;
     QTest::newRow("upright, odd") << 40 << 300 << 70 << 1 << 13;
     QTest::newRow("upright, even") << 40 << 300 << 70 << 1 << 6;
+    QTest::newRow("upright, longer than the image") << 20 << 60 << 85 << 1 << 80;
+    QTest::newRow("two pixels") << 50 << 50 << 50 << 2 << 1;
     QTest::newRow("one pixel") << 50 << 50 << 50 << 1 << 1;
     QTest::newRow("sparse, a long line") << 1600 << 90 << 30 << 228 << 1;
     QTest::newRow("dense, a long line") << 1600 << 90 << 97 << 228 << 1;
