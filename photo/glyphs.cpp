@@ -38,6 +38,12 @@ void glyphsIn(const cv::Mat &binary, int shortest, int tallest, std::vector<Glyp
 // white as a print under daylight, D50): a red field's white digits stand out as the eye sees
 // them.
 cv::Mat luminanceOf(const cv::Mat &rgba) {
+    // The grey level of a luminance is the number of steps (where one level gives way to the
+    // next) at or below it. A search among the steps for every pixel of a 12 megapixel photo
+    // took a fifth of a photo's reading; instead a table of the level at each of kBuckets
+    // luminances gives it to within a step (no two steps are that close: the first two are
+    // 0.0003 apart), and a comparison or two with the steps beside it settles it.
+    constexpr int kBuckets = 1 << 16;
     static const auto tables = [] {
         const auto linear = [](double v) {
             return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
@@ -46,11 +52,16 @@ cv::Mat luminanceOf(const cv::Mat &rgba) {
             std::array<float, 256> linear;
             // The luminance where each grey level gives way to the next.
             std::array<float, 255> steps;
+            std::array<uchar, kBuckets> level;
         } t{};
         for (int v = 0; v < 256; ++v)
             t.linear[std::size_t(v)] = float(linear(v / 255.0));
         for (int v = 0; v < 255; ++v)
             t.steps[std::size_t(v)] = float(linear((v + 0.5) / 255.0));
+        for (int b = 0; b < kBuckets; ++b)
+            t.level[std::size_t(b)] =
+                uchar(std::upper_bound(t.steps.begin(), t.steps.end(), float(b) / kBuckets) -
+                      t.steps.begin());
         return t;
     }();
     cv::Mat grey(rgba.size(), CV_8UC1);
@@ -61,8 +72,13 @@ cv::Mat luminanceOf(const cv::Mat &rgba) {
             const float light = 0.2225045f * tables.linear[from[x][0]] +
                                 0.7168786f * tables.linear[from[x][1]] +
                                 0.0606169f * tables.linear[from[x][2]];
-            to[x] = uchar(std::upper_bound(tables.steps.begin(), tables.steps.end(), light) -
-                          tables.steps.begin());
+            int level =
+                tables.level[std::size_t(std::clamp(int(light * kBuckets), 0, kBuckets - 1))];
+            while (level > 0 && tables.steps[std::size_t(level - 1)] > light)
+                --level;
+            while (level < 255 && tables.steps[std::size_t(level)] <= light)
+                ++level;
+            to[x] = uchar(level);
         }
     }
     return grey;
@@ -72,14 +88,18 @@ cv::Mat luminanceOf(const cv::Mat &rgba) {
 cv::Mat scaledOf(const Pixels &photo, bool grey, double size) {
     const cv::Mat view(photo.height, photo.width, CV_8UC4, const_cast<std::uint8_t *>(photo.data),
                        photo.stride);
-    cv::Mat converted, out;
-    if (grey)
-        converted = luminanceOf(view);
-    else
-        cv::cvtColor(view, converted, cv::COLOR_RGBA2RGB);
     const double scale = size / std::max(photo.width, photo.height);
-    cv::resize(converted, out, cv::Size(), scale, scale,
-               scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    const int interpolation = scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR;
+    cv::Mat out;
+    if (grey) {
+        cv::resize(luminanceOf(view), out, cv::Size(), scale, scale, interpolation);
+    } else {
+        // Each channel is scaled on its own: the colour scaled first, and its alpha dropped then,
+        // is the same, at a quarter of the work where the photo is large.
+        cv::Mat scaled;
+        cv::resize(view, scaled, cv::Size(), scale, scale, interpolation);
+        cv::cvtColor(scaled, out, cv::COLOR_RGBA2RGB);
+    }
     return out;
 }
 
