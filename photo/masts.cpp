@@ -261,6 +261,12 @@ bool standsInFront(const cv::Mat &across, const cv::Mat &transform, cv::Size siz
     return false;
 }
 
+bool inFrontOf(const cv::Mat &across, const Row &row) {
+    cv::Size size;
+    const cv::Mat transform = rowTransform(row, size);
+    return standsInFront(across, transform, size, 0, float(size.width));
+}
+
 std::vector<std::size_t> gapsInFront(const cv::Mat &across, const Row &row, const LineRead &line,
                                      const std::vector<float> &middles,
                                      const std::vector<float> &starts) {

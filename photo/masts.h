@@ -52,6 +52,9 @@ std::vector<Row> rowsAcrossGaps(const std::vector<std::vector<const Glyph *>> &g
 bool standsInFront(const cv::Mat &across, const cv::Mat &transform, cv::Size size, float from,
                    float to);
 
+// Whether something stands in front of row anywhere along it (across as for standsInFront).
+bool inFrontOf(const cv::Mat &across, const Row &row);
+
 // The gaps of a line read off row where something stands in front of it (across: the photo's
 // edges from left to right): its blanks, and its ends, a character's width beyond them.
 // middles and starts: each byte's character's middle and beginning in the row's image.

@@ -247,6 +247,12 @@ std::vector<LineNumber> agreedNumbers(const std::vector<std::vector<LineNumber>>
     return {};
 }
 
+bool farFromNumber(const std::string &text) {
+    const auto digits =
+        std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return text.find('-') == std::string::npos && digits < 6;
+}
+
 bool settled(const std::vector<std::vector<LineNumber>> &reads) {
     const std::vector<Candidate> candidates = candidatesOf(reads);
     return !candidates.empty() &&

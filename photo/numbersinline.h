@@ -50,6 +50,11 @@ inline constexpr float kClearRead = 90;
 // "Teil einer längeren Nummer", the DB number as suggestion.
 std::vector<LineNumber> numbersInLine(const LineRead &line);
 
+// Whether a row's text as read is so far from a number's shape that another read of the row (in
+// another version) would not give one: no dash, and fewer than six digits. A DB number has
+// seven; a read that lost one of them, or its dash ("79413" for "794-3"), still shows the rest.
+bool farFromNumber(const std::string &text);
+
 // The numbers of one row read in several ways (as it is, thresholded, its light evened out),
 // each read's numbers in turn. A check digit lets one random misread in ten through: a number
 // sure in a read stays sure with a second witness, each of its digits read as clearly as

@@ -54,6 +54,16 @@ constexpr double kLongRow = 5;
 // no row of characters, and its filters would not fit it.
 constexpr int kNarrowest = 12;
 
+// A row at least this tall (pixels, at the size it was found at) is read well as it is: where
+// its first version's read is far from a number's shape (farFromNumber), its other versions
+// are not read. Those of smaller rows are: on a distant shot a number 9 pixels tall was read
+// only once its light was evened out.
+constexpr double kPlainRow = 16;
+
+// Rows at least this tall at the working size (pixels) are read there: the far passes over a
+// large photo leave them. The working size's glyphs are 12 pixels tall at the least.
+constexpr double kReadNear = 18;
+
 // A line's digits are read where they are at least this share of their row's height.
 constexpr float kSmallestInRow = 0.6f;
 
@@ -250,7 +260,8 @@ private:
     // each once; with masts, also of the rows that run on behind a mast, found in colour (the
     // photo at grey's size) where given.
     void readRows(const cv::Mat &grey, double scale, int tallest, std::vector<FoundNumber> &found,
-                  const std::atomic_bool *stop, bool masts = true, const cv::Mat &colour = {});
+                  const std::atomic_bool *stop, bool masts = true, const cv::Mat &colour = {},
+                  double tallestRow = 0);
     // The numbers in one row: the sure ones, or the first of those not sure.
     // With doubtful, whether it held a number not sure too. Where across (the photo's edges from
     // left to right, at grey's size) is given, unread gets the lines that held no number and
@@ -258,11 +269,11 @@ private:
     std::vector<LineNumber> readRow(const cv::Mat &grey, const Row &row, bool *doubtful = nullptr,
                                     const cv::Mat *across = nullptr,
                                     std::vector<Unread> *unread = nullptr);
-    // The numbers in the rows that glyphs of grey stand in; with edges (of grey, or none known),
-    // also of the rows that run on behind a mast.
+    // The numbers in the rows that glyphs of grey stand in, none taller than tallestRow (pixels;
+    // 0: any); with edges (of grey, or none known), also of the rows that run on behind a mast.
     void readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
                     std::vector<FoundNumber> &found, const std::atomic_bool *stop,
-                    const Edges *edges);
+                    const Edges *edges, double tallestRow = 0);
     void readAcrossGaps(const cv::Mat &grey, double scale, const std::vector<Row> &rows,
                         std::vector<FoundNumber> &found, const std::atomic_bool *stop);
     // The numbers of a row that runs on behind something in front of it.
@@ -421,15 +432,18 @@ void TesseractRecogniser::readFar(const Pixels &photo, std::vector<FoundNumber> 
     const double scale = double(grey.cols) / photo.width;
     // First on their outlines, as at the working size; where that gives no sure number, on
     // their ink, where the smallest characters' outlines run together (a mast is then found
-    // only by the gap it leaves).
+    // only by the gap it leaves). A photo this large had its rows of larger characters read at
+    // the working size: here only the smaller ones are.
+    const double tallestRow = longSide >= kFarSize ? kReadNear * size / kWorkingSize : 0;
     if (longSide >= kFarSize)
-        readRows(grey, scale, grey.rows / 6, found, stop);
+        readRows(grey, scale, grey.rows / 6, found, stop, true, {}, tallestRow);
     // At the working size, only where no row had a number's shape: a row read there unsure (a
     // mast in front) is no far shot's.
     if (std::none_of(found.begin(), found.end(), sure) && (longSide >= kFarSize || found.empty()) &&
         std::min(grey.cols, grey.rows) >= kNarrowest) {
         const Edges none;
-        readRowsOf(grey, scale, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop, &none);
+        readRowsOf(grey, scale, inkGlyphsOf(grey, kFarShortest, grey.rows / 6), found, stop, &none,
+                   tallestRow);
     }
 }
 
@@ -483,14 +497,14 @@ std::vector<LineNumber> TesseractRecogniser::readAcrossGap(const cv::Mat &grey, 
 
 void TesseractRecogniser::readRows(const cv::Mat &grey, double scale, int tallest,
                                    std::vector<FoundNumber> &found, const std::atomic_bool *stop,
-                                   bool masts, const cv::Mat &colour) {
+                                   bool masts, const cv::Mat &colour, double tallestRow) {
     if (std::min(grey.cols, grey.rows) < kNarrowest)
         return;
     Edges edges;
     std::vector<Glyph> glyphs = glyphsOf(grey, tallest, masts ? &edges.outlines : nullptr);
     if (masts)
         edges.across = edgesAcrossOf(colour.empty() ? grey : colour);
-    readRowsOf(grey, scale, std::move(glyphs), found, stop, masts ? &edges : nullptr);
+    readRowsOf(grey, scale, std::move(glyphs), found, stop, masts ? &edges : nullptr, tallestRow);
 }
 
 std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const Row &row,
@@ -512,6 +526,13 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
         reads.push_back(std::move(numbers));
         if (settled(reads))
             break;
+        // A row large enough to be read well as it is, read far from a number's shape: its other
+        // versions are of the same text. A blank read is one only where nothing stands in front
+        // of the row: a mast's edges beside a number can leave its first version blank.
+        const bool blank = line.text.find_first_not_of(' ') == std::string::npos;
+        if (row.height >= kPlainRow && farFromNumber(line.text) &&
+            !(blank && across && !across->empty() && inFrontOf(*across, row)))
+            break;
     }
     std::vector<LineNumber> numbers = agreedNumbers(reads);
     if (doubtful)
@@ -527,7 +548,7 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
 
 void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vector<Glyph> glyphs,
                                      std::vector<FoundNumber> &found, const std::atomic_bool *stop,
-                                     const Edges *edges) {
+                                     const Edges *edges, double tallestRow) {
     const int pass = ++m_passes;
     const auto add = [&](const Row &row, const std::vector<LineNumber> &reads) {
         for (LineNumber read : reads) {
@@ -559,6 +580,8 @@ void TesseractRecogniser::readRowsOf(const cv::Mat &grey, double scale, std::vec
     for (const Row &row : rows) {
         if (stop && stop->load())
             break;
+        if (tallestRow > 0 && row.height > tallestRow)
+            continue;
         // Where a row split in parts holds a number not sure whole, its parts are read too:
         // where they hold a sure one, the row ran over a number and a logo or a second plate,
         // and what it read whole and not sure is no number.

@@ -21,6 +21,8 @@ private slots:
     void aSureNumberHasTwoWitnesses();
     void contradictingNumbersOfOnePhoto_data();
     void contradictingNumbersOfOnePhoto();
+    void farFromANumber_data();
+    void farFromANumber();
 };
 
 namespace {
@@ -379,6 +381,29 @@ void TestNumbersInLine::contradictingNumbersOfOnePhoto() {
         return places[qsizetype(i)] == places[qsizetype(j)];
     });
     QCOMPARE(textsOf(found), expected);
+}
+
+void TestNumbersInLine::farFromANumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("far");
+    // Reads of rows of words, which the recogniser reads as digits or not at all.
+    QTest::newRow("nothing read") << "" << true;
+    QTest::newRow("a blank") << " " << true;
+    QTest::newRow("a digit") << " 2" << true;
+    QTest::newRow("five digits") << "20 06 1" << true;
+    // Reads another version of the row could make a number of.
+    QTest::newRow("a dash") << " 2-" << false;
+    QTest::newRow("the dash and the check digit lost") << "103 245" << false;
+    QTest::newRow("the dash read as a 1") << "92 80 1260 79413" << false;
+    QTest::newRow("a date") << " 07032016" << false;
+    QTest::newRow("a number") << "- 116945-7" << false;
+}
+
+// Where a row's read is far from a number, its other versions are not read.
+void TestNumbersInLine::farFromANumber() {
+    QFETCH(QString, text);
+    QFETCH(bool, far);
+    QCOMPARE(photo::farFromNumber(text.toStdString()), far);
 }
 
 QTEST_GUILESS_MAIN(TestNumbersInLine)
