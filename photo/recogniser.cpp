@@ -527,11 +527,12 @@ std::vector<LineNumber> TesseractRecogniser::readRow(const cv::Mat &grey, const 
         if (settled(reads))
             break;
         // A row large enough to be read well as it is, read far from a number's shape: its other
-        // versions are of the same text. A blank read is one only where nothing stands in front
-        // of the row: a mast's edges beside a number can leave its first version blank.
+        // versions are of the same text. A blank read is one only where the pass knows that
+        // nothing stands in front of the row: a mast's edges beside a number can leave its first
+        // version blank (the close-up and the ink passes do not look for masts).
         const bool blank = line.text.find_first_not_of(' ') == std::string::npos;
-        if (row.height >= kPlainRow && farFromNumber(line.text) &&
-            !(blank && across && !across->empty() && inFrontOf(*across, row)))
+        const bool clearOfMasts = across && !across->empty() && !inFrontOf(*across, row);
+        if (row.height >= kPlainRow && farFromNumber(line.text) && (!blank || clearOfMasts))
             break;
     }
     std::vector<LineNumber> numbers = agreedNumbers(reads);
