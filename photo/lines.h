@@ -18,4 +18,12 @@ cv::Mat dilatedByLine(const cv::Mat &binary, cv::Size line);
 // the rectangle.
 cv::Mat openedByLine(const cv::Mat &binary, cv::Size line);
 
+// A grey image closed (dilated, then eroded) by a shape whose rows are each one run of set
+// pixels, such as cv::getStructuringElement's ellipse: what cv::morphologyEx(MORPH_CLOSE) gives
+// with it (its middle the anchor, the default border). Each of its rows' runs is the largest of
+// two overlapping runs of a power of two, so a pixel takes a few comparisons a row of the shape
+// where OpenCV's morphology takes one for each of its pixels: a row's light evened out by an
+// ellipse 31 pixels across took an eighth of a photo's reading in the browser.
+cv::Mat closedByShape(const cv::Mat &grey, const cv::Mat &shape);
+
 } // namespace photo

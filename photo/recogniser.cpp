@@ -7,6 +7,7 @@
 #include "recogniser.h"
 
 #include "glyphs.h"
+#include "lines.h"
 #include "masts.h"
 #include "perspective.h"
 #include "rows.h"
@@ -90,9 +91,9 @@ std::vector<cv::Mat> versionsOf(const cv::Mat &row) {
     cv::Mat binary;
     cv::threshold(row, binary, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     versions.push_back(binary);
-    cv::Mat background, even;
-    cv::morphologyEx(row, background, cv::MORPH_CLOSE,
-                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(31, 31)));
+    static const cv::Mat ellipse = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(31, 31));
+    const cv::Mat background = closedByShape(row, ellipse);
+    cv::Mat even;
     cv::divide(row, background, even, 255);
     versions.push_back(stretched(even));
     return versions;

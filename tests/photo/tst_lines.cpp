@@ -12,6 +12,8 @@ class TestLines : public QObject {
 private slots:
     void asOpenCvMorphology_data();
     void asOpenCvMorphology();
+    void closedAsOpenCv_data();
+    void closedAsOpenCv();
 };
 
 void TestLines::asOpenCvMorphology_data() {
@@ -63,6 +65,42 @@ void TestLines::asOpenCvMorphology() {
     QCOMPARE(cv::countNonZero(photo::dilatedByLine(binary, line) != dilated), 0);
     // Not all set or all unset, or the comparison shows little.
     QVERIFY(cv::countNonZero(opened) > 0 && cv::countNonZero(opened) < width * height);
+}
+
+// A grey image closed by a shape of runs, as cv::morphologyEx closes it: light evened out in a row
+// with an ellipse 31 pixels across, and other shapes of odd and even size, on an image smaller
+// than the shape too.
+void TestLines::closedAsOpenCv_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("shapeWidth");
+    QTest::addColumn<int>("shapeHeight");
+    QTest::newRow("a row, the ellipse of 31") << 420 << 60 << int(cv::MORPH_ELLIPSE) << 31 << 31;
+    QTest::newRow("an ellipse of 8 by 5") << 200 << 90 << int(cv::MORPH_ELLIPSE) << 8 << 5;
+    QTest::newRow("a cross") << 120 << 80 << int(cv::MORPH_CROSS) << 7 << 9;
+    QTest::newRow("a rectangle") << 120 << 80 << int(cv::MORPH_RECT) << 6 << 3;
+    QTest::newRow("smaller than the ellipse") << 20 << 12 << int(cv::MORPH_ELLIPSE) << 31 << 31;
+}
+
+void TestLines::closedAsOpenCv() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, shape);
+    QFETCH(int, shapeWidth);
+    QFETCH(int, shapeHeight);
+    // Dark strokes on a light ground that grows lighter to one side, and noise.
+    cv::RNG rng(uint64_t(width * 13 + shapeWidth));
+    cv::Mat grey(height, width, CV_8UC1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            grey.at<uchar>(y, x) = cv::saturate_cast<uchar>(
+                120 + 100 * x / width + rng.uniform(-20, 20) - ((x / 7 + y / 5) % 4 == 0) * 90);
+    const cv::Mat kernel = cv::getStructuringElement(shape, cv::Size(shapeWidth, shapeHeight));
+    cv::Mat closed;
+    cv::morphologyEx(grey, closed, cv::MORPH_CLOSE, kernel);
+    QCOMPARE(cv::countNonZero(photo::closedByShape(grey, kernel) != closed), 0);
+    QVERIFY(cv::countNonZero(closed != grey) > 0);
 }
 
 QTEST_APPLESS_MAIN(TestLines)
