@@ -78,7 +78,7 @@ press() {
 }
 
 # wait_gone PATH: the uninstaller runs from a copy of itself in the temporary folder and returns
-# at once; the folder goes when it is done.
+# at once; what it removes goes while it runs.
 wait_gone() {
     for _ in $(seq 300); do
         [ -e "$1" ] || return 0
@@ -91,7 +91,9 @@ wait_gone() {
 uninstall() {
     windows_command "\"$(windows_path "$1")\\Deinstallieren.exe\" /S" ||
         fail "uninstall: $(cat "$WORK/console.txt")"
+    # The program's folder goes first, then the Start menu folder, last the entry in Apps.
     wait_gone "$1"
+    wait_gone "$menu"
 }
 
 # user_path: the user's PATH, as the registry holds it.
