@@ -88,9 +88,19 @@ wait_gone() {
 }
 
 # uninstall FOLDER: the uninstaller in FOLDER, silently, as "Apps" runs its QuietUninstallString.
+# A program whose window has just closed may not have ended yet, and while it runs the
+# uninstaller removes nothing (silently, it quits): then it is run again, as the user would.
 uninstall() {
-    windows_command "\"$(windows_path "$1")\\Deinstallieren.exe\" /S" ||
-        fail "uninstall: $(cat "$WORK/console.txt")"
+    local attempt
+    for attempt in 1 2 3; do
+        windows_command "\"$(windows_path "$1")\\Deinstallieren.exe\" /S" ||
+            fail "uninstall: $(cat "$WORK/console.txt")"
+        for _ in $(seq 100); do
+            [ -f "$1/loknumerator.exe" ] || break
+            sleep 0.1
+        done
+        [ -f "$1/loknumerator.exe" ] && [ -f "$1/Deinstallieren.exe" ] || break
+    done
     # The program's folder goes first, then the Start menu folder, last the entry in Apps.
     wait_gone "$1"
     wait_gone "$menu"
