@@ -3,7 +3,7 @@
 #include "masts.h"
 
 #include "lines.h"
-#include "perspective.h"
+#include "straightening.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,15 +2,15 @@
 // as a line of text only about half the time; so the rows of characters are found first, each
 // straightened to the height Tesseract reads best, and only then read, one row at a time. Here
 // the passes over a photo and the reading of a row; the glyphs are found in glyphs.h, grouped
-// into rows in rows.h, straightened in perspective.h, and what stands in front of a row is
+// into rows in rows.h, straightened in straightening.h, and what stands in front of a row is
 // found in masts.h.
 #include "recogniser.h"
 
 #include "glyphs.h"
 #include "lines.h"
 #include "masts.h"
-#include "perspective.h"
 #include "rows.h"
+#include "straightening.h"
 
 #include <algorithm>
 #include <array>

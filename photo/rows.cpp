@@ -4,7 +4,7 @@
 #include "rows.h"
 
 #include "masts.h"
-#include "perspective.h"
+#include "straightening.h"
 
 #include <algorithm>
 #include <numeric>

@@ -125,7 +125,7 @@ void TestPhotoReader::photosAsTaken_data() {
 // Photos as people take them: a close-up or crop that the number fills, a transparent PNG, a
 // far shot of 12 megapixels (one with a number only 10 to 15 pixels tall; one made smaller,
 // 1800 pixels wide, its number 9 pixels tall: 0102-small), a side seen obliquely (2027: turned
-// 29°, read only since its row is made even in perspective), a number beside the DB logo (where
+// 29°, read only since its row is made even in height), a number beside the DB logo (where
 // a row over logo and plate once gave a wrong sure number) are read sure; a far shot made 663
 // pixels wide (5001-tiny), whose EVN was once read clearly with three digits wrong and its check
 // digit right, never with a wrong sure number; with a mast in front never a wrong sure number,

@@ -1,7 +1,7 @@
 // A row seen obliquely, and every row turned level and scaled to the height the text recogniser
 // reads best: the lines through its characters' tops and bottoms, the transform, the image.
 // Built into the recogniser's module.
-#include "perspective.h"
+#include "straightening.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ namespace photo {
 
 namespace {
 
-// A row's perspective is fitted where its glyphs are this tall at least (pixels).
+// A row's foreshortening is fitted where its glyphs are this tall at least (pixels).
 constexpr double kObliqueShortest = 20;
 
 } // namespace
@@ -25,7 +25,7 @@ void fitEdges(const std::vector<const Glyph *> &group, Row &row) {
     std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
     const double median = heights[heights.size() / 2];
     // On glyphs a few pixels tall (a far shot's) a pixel is a tenth of the height: too coarse to
-    // tell perspective from.
+    // tell foreshortening from.
     if (median < kObliqueShortest)
         return;
     // Least squares through (along, across) of the tops and of the bottoms, dashes left out.

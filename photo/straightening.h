@@ -13,11 +13,11 @@ namespace photo {
 // A row seen obliquely: its characters grow towards the near end, and the lines through their
 // tops and bottoms meet far off. They are kept with the row where the glyphs' heights change
 // evenly along it, by a tenth at least from one end to the other: a step in them (a taller logo
-// beside the number) is no perspective, and the row is read as it stands.
+// beside the number) is no foreshortening, and the row is read as it stands.
 void fitEdges(const std::vector<const Glyph *> &group, Row &row);
 
 // The transform that turns a row level and scales it to kTextHeight, with a margin: a turn
-// (an affine transform, 2 x 3), or for a row seen obliquely the perspective that makes its
+// (an affine transform, 2 x 3), or for a row seen obliquely the projective one that makes its
 // height even (3 x 3); and the size of the row's image.
 cv::Mat rowTransform(const Row &row, cv::Size &size);
 
