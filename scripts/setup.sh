@@ -36,32 +36,10 @@ build_web() {
 }
 
 # ocr_web: the folder of Tesseract and OpenCV built as static WebAssembly libraries, printed, for
-# the web edition's photo reader. Taken from LOKNUMERATOR_OCR_WEB (such a folder, or the .tar.xz
-# of one) where it is set, and otherwise built from Debian's source once
-# (scripts/build-ocr-wasm.sh, about 6 CPU-minutes) into the cache folder, where it is found
-# again. Fails, with a message, where neither is possible: the web edition then reads no photos.
+# the web edition's photo reader (ocr_prefix, from LOKNUMERATOR_OCR_WEB); without it the web
+# edition reads no photos.
 ocr_web() {
-    local cache="${XDG_CACHE_HOME:-$HOME/.cache}/loknumerator/ocr-wasm-static"
-    local given=${LOKNUMERATOR_OCR_WEB:-}
-    if [ -n "$given" ] && [ -f "$given/lib/pkgconfig/tesseract.pc" ]; then
-        echo "$given"
-        return
-    fi
-    if [ ! -f "$cache/ocr-wasm/lib/pkgconfig/tesseract.pc" ]; then
-        rm -rf "$cache"
-        mkdir -p "$cache"
-        if [ -n "$given" ] && [ -f "$given" ]; then
-            tar -xJf "$given" -C "$cache"
-        else
-            echo "Building Tesseract and OpenCV for the browser from Debian's source once (about 6 CPU-minutes) into $cache" >&2
-            if ! "$ROOT/scripts/build-ocr-wasm.sh" "$cache/ocr-wasm" >&2; then
-                rm -rf "$cache"
-                echo "Skipping the web edition's photo reader: Tesseract and OpenCV for WebAssembly could not be built" >&2
-                return 1
-            fi
-        fi
-    fi
-    echo "$cache/ocr-wasm"
+    ocr_prefix "the browser" "${LOKNUMERATOR_OCR_WEB:-}" ocr-wasm-static ocr-wasm build-ocr-wasm.sh 6
 }
 
 # build_windows: the Windows build of loknummer (preset windows-cli, in build-windows/) and its
@@ -115,32 +93,38 @@ qt_windows() {
 }
 
 # ocr_windows: the folder of Tesseract and OpenCV built statically for Windows (mingw-w64),
-# printed. Taken from LOKNUMERATOR_OCR_WINDOWS (such a folder, or the .tar.xz of one) where it is
-# set, and otherwise built from Debian's source once (scripts/build-ocr-windows.sh, about 11
-# CPU-minutes) into the cache folder, where it is found again. Fails, with a message, where
-# neither is possible: the Windows build then reads no photos.
+# printed (ocr_prefix, from LOKNUMERATOR_OCR_WINDOWS); without it the Windows programs read no
+# photos.
 ocr_windows() {
-    local cache="${XDG_CACHE_HOME:-$HOME/.cache}/loknumerator/ocr-mingw-static"
-    local given=${LOKNUMERATOR_OCR_WINDOWS:-}
+    ocr_prefix Windows "${LOKNUMERATOR_OCR_WINDOWS:-}" ocr-mingw-static ocr build-ocr-windows.sh 11
+}
+
+# ocr_prefix FOR GIVEN CACHE TOP SCRIPT MINUTES: a folder of Tesseract and OpenCV built as static
+# libraries for FOR, printed. GIVEN is such a folder, or the .tar.xz of one (its top folder TOP);
+# otherwise they are built from Debian's source once (scripts/SCRIPT, about MINUTES CPU-minutes).
+# Either goes into the cache folder CACHE, where it is found again. Fails, with a message, where
+# neither is possible.
+ocr_prefix() {
+    local for=$1 given=$2 cache="${XDG_CACHE_HOME:-$HOME/.cache}/loknumerator/$3" top=$4
     if [ -n "$given" ] && [ -f "$given/lib/pkgconfig/tesseract.pc" ]; then
         echo "$given"
         return
     fi
-    if [ ! -f "$cache/ocr/lib/pkgconfig/tesseract.pc" ]; then
+    if [ ! -f "$cache/$top/lib/pkgconfig/tesseract.pc" ]; then
         rm -rf "$cache"
         mkdir -p "$cache"
         if [ -n "$given" ] && [ -f "$given" ]; then
             tar -xJf "$given" -C "$cache"
         else
-            echo "Building Tesseract and OpenCV for Windows from Debian's source once (about 11 CPU-minutes) into $cache" >&2
-            if ! "$ROOT/scripts/build-ocr-windows.sh" "$cache/ocr" >&2; then
+            echo "Building Tesseract and OpenCV for $for from Debian's source once (about $6 CPU-minutes) into $cache" >&2
+            if ! "$ROOT/scripts/$5" "$cache/$top" >&2; then
                 rm -rf "$cache"
-                echo "Skipping the Windows photo reader: Tesseract and OpenCV for Windows could not be built; the Windows programs read no photos" >&2
+                echo "Skipping the photo reader for $for: Tesseract and OpenCV for $for could not be built" >&2
                 return 1
             fi
         fi
     fi
-    echo "$cache/ocr"
+    echo "$cache/$top"
 }
 
 # Installs those of the named Debian packages that are missing, through sudo when not root. The
