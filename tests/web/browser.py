@@ -14,7 +14,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from chromium import Server, browser
+from chromium import Server, browser, check, equal, outcome, text, wait_ready
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -25,29 +25,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 WEB_DIR, LOKNUMMER, HISTORYUNION, SHOTS = (Path(a) for a in sys.argv[1:5])
 SHOTS.mkdir(parents=True, exist_ok=True)
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-
-
-def equal(actual, expected, what):
-    check(actual == expected, f"{what}: {actual!r}, expected {expected!r}")
-
-
-def wait_ready(d, timeout=10):
-    WebDriverWait(d, timeout).until(lambda d: d.execute_script("return document.documentElement.dataset.ready === 'true'"))
-
-
 def by_id(d, i):
     return d.find_element(By.ID, i)
-
-
-def text(d, i):
-    return d.execute_script("return document.getElementById(arguments[0]).textContent", i)
 
 
 def focused(d):
@@ -538,11 +517,7 @@ def main():
             no_storage(size, server)
     finally:
         server.stop()
-    if failures:
-        print(f"{len(failures)} failed")
-        return 1
-    print("all passed")
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 """The web edition's folder served on the loopback, and a headless Chromium driven through
 chromedriver and selenium (Debian's), at a phone's size with touch or at a desktop's: shared by
-the browser test and the web edition's benchmark."""
+the browser tests and the web edition's benchmark; and the tests' checks, which go on past a
+failed one and are counted at the end."""
 import contextlib
 import http.server
 import socket
@@ -8,6 +9,36 @@ import threading
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.support.ui import WebDriverWait
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+
+
+def equal(actual, expected, what):
+    check(actual == expected, f"{what}: {actual!r}, expected {expected!r}")
+
+
+def outcome():
+    """How the checks went, said; the test's exit code."""
+    if failures:
+        print(f"{len(failures)} failed")
+        return 1
+    print("all passed")
+    return 0
+
+
+def wait_ready(d, timeout=10):
+    WebDriverWait(d, timeout).until(lambda d: d.execute_script("return document.documentElement.dataset.ready === 'true'"))
+
+
+def text(d, i):
+    return d.execute_script("return document.getElementById(arguments[0]).textContent", i)
 
 
 class Server:

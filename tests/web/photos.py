@@ -8,19 +8,17 @@ orientation tag read upright, the reader fetched only when first
 used and working offline after that.
 
 photos.py WEB_DIR LOKNUMMER PHOTOS SHOTS"""
-import os
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
-from chromium import Server, browser
+from chromium import Server, browser, check, equal, outcome, text, wait_ready
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 WEB_DIR, LOKNUMMER, PHOTOS, SHOTS = (Path(a) for a in sys.argv[1:5])
 SHOTS.mkdir(parents=True, exist_ok=True)
-failures = []
 READER_FILES = ("photoworker.js", "lokfoto.js", "lokfoto.wasm", "eng.traineddata")
 
 # Where the browser's recogniser reads otherwise than loknummer foto on Linux. Both are the same
@@ -35,24 +33,6 @@ OTHERWISE = {
     "taken/0006-logo.jpg": [],
     "taken/0102-small.jpg": ["129 615-1\tunsicher: undeutlich, vielleicht 129 615-1"],
 }
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what, flush=True)
-
-
-def equal(actual, expected, what):
-    check(actual == expected, f"{what}: {actual!r}, expected {expected!r}")
-
-
-def wait_ready(d):
-    WebDriverWait(d, 10).until(lambda d: d.execute_script("return document.documentElement.dataset.ready === 'true'"))
-
-
-def text(d, i):
-    return d.execute_script("return document.getElementById(arguments[0]).textContent", i)
 
 
 def choose(d, input_id, paths):
@@ -121,7 +101,7 @@ def ticks_and_taking(d, folder):
     r = rows(d)
     equal([x["text"][0] for x in r],
           ["91 80 6139 696-9 (139 696-9)", "283 311-0", "keine Nummer gefunden",
-           f"kaputt.jpg kann nicht gelesen werden: kein Foto in einem Format, das der Browser liest, oder beschädigt"],
+           "kaputt.jpg kann nicht gelesen werden: kein Foto in einem Format, das der Browser liest, oder beschädigt"],
           "the rows")
     equal([x["box"] for x in r], [True, False, None, None], "ticked where sure")
     check(all(x["crop"][1] > 1 for x in r[:3]), f"each read photo's crop: {[x['crop'] for x in r]}")
@@ -214,11 +194,7 @@ def main():
                 offline_after_first_use(d, server)
     finally:
         server.stop()
-    if failures:
-        print(f"{len(failures)} failed")
-        return 1
-    print("all passed")
-    return 0
+    return outcome()
 
 
 if __name__ == "__main__":
