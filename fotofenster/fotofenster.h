@@ -24,7 +24,8 @@ public:
     explicit TForm3(const QStringList &paths, QWidget *parent = nullptr);
     ~TForm3() override;
 
-    // The DB numbers ticked, in the order of the list.
+    // The DB numbers ticked, in the order of the list, each calculated from its groups as a
+    // number typed is (photo::choiceOf): a check digit misread is not taken.
     std::vector<number::DbNumber> chosen() const;
     // Whether every photo has been read (or the reading stopped).
     bool finished() const;

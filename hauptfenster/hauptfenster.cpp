@@ -645,13 +645,9 @@ void TForm1::openPhotos(const QStringList &paths) {
     TForm3 dialog(paths, this);
     if (gui::execModal(&dialog) != QDialog::Accepted)
         return;
-    // A number read is calculated from its groups, as one typed is: a check digit misread is
-    // not taken.
     QStringList loknummern;
-    for (number::DbNumber read : dialog.chosen()) {
-        read.check = std::uint8_t(number::checkDigitOf(read));
+    for (const number::DbNumber &read : dialog.chosen())
         loknummern << QString::fromStdString(number::format(read));
-    }
     calculate(loknummern);
     if (!loknummern.isEmpty())
         gui::announce(this, QStringLiteral("%1 aus Fotos gespeichert. %2.")
